@@ -1,0 +1,119 @@
+#include "platform/process.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(ProcessTest, ReturnsTheExitCodeAndSignals) {
+  struct Case {
+    std::vector<std::string> argv;
+    int code;
+  };
+  const Case cases[] = {
+      {{"true"}, 0},
+      {{"sh", "-c", "exit 3"}, 3},
+      {{"sh", "-c", "kill -9 $$"}, 128 + 9},
+  };
+  for (const Case& c : cases) {
+    int error = -1;
+    Process p = startProcess(c.argv, {}, &error);
+    ASSERT_TRUE(p.valid()) << c.argv.back();
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(p.wait(), c.code) << c.argv.back();
+  }
+}
+
+TEST(ProcessTest, ReportsErrnoForWhatCannotStart) {
+  StartOptions missingDir;
+  missingDir.workingDirectory = "/no/such/folder";
+  struct Case {
+    std::vector<std::string> argv;
+    StartOptions options;
+  };
+  const Case cases[] = {
+      {{"/no/such/program"}, {}},
+      {{"no-such-program-on-path"}, {}},
+      {{"true"}, missingDir},
+  };
+  for (const Case& c : cases) {
+    int error = 0;
+    Process p = startProcess(c.argv, c.options, &error);
+    EXPECT_FALSE(p.valid());
+    EXPECT_EQ(error, ENOENT) << c.argv[0];
+  }
+}
+
+TEST(ProcessTest, UsesWorkingDirectoryAndEnvironment) {
+  char path[] = "/tmp/proc_testXXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  StartOptions options;
+  options.workingDirectory = "/usr";
+  options.environment = std::vector<std::string>{"GREETING=hello"};
+  int error = 0;
+  Process p = startProcess({"/bin/sh", "-c", std::string("echo \"$PWD $GREETING\" > ") + path}, options,
+                           &error);
+  ASSERT_TRUE(p.valid());
+  EXPECT_EQ(p.wait(), 0);
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "/usr hello");
+  unlink(path);
+}
+
+TEST(ProcessTest, BoundedWaitThenKill) {
+  int error = 0;
+  Process p = startProcess({"sleep", "30"}, {}, &error);
+  ASSERT_TRUE(p.valid());
+  EXPECT_FALSE(p.waitFor(50ms).has_value());
+  EXPECT_FALSE(p.hasEnded());
+  p.kill();
+  EXPECT_EQ(p.waitFor(10s), 128 + 9);
+  EXPECT_EQ(p.exitCode(), 128 + 9);
+}
+
+TEST(ProcessTest, ReleasedChildIsReapedNotLeftAZombie) {
+  int error = 0;
+  pid_t pid;
+  {
+    Process p = startProcess({"sh", "-c", "sleep 0.2"}, {}, &error);
+    ASSERT_TRUE(p.valid());
+    pid = p.pid();
+  }  // destroyed while the child still runs
+  // Once the reaper has collected it, the pid is no longer our child.
+  for (int i = 0; i < 200; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) < 0 && errno == ECHILD) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content.find(") Z "), std::string::npos) << content;
+}
+
+TEST(ProcessTest, OtherDescriptorsAreNotInherited) {
+  int fd = open("/dev/null", O_RDONLY);  // not close-on-exec
+  ASSERT_GE(fd, 3);
+  int error = 0;
+  std::string probe = "test -e /proc/self/fd/" + std::to_string(fd);
+  Process p = startProcess({"sh", "-c", probe}, {}, &error);
+  ASSERT_TRUE(p.valid());
+  EXPECT_NE(p.wait(), 0);
+  close(fd);
+}
+
+}  // namespace
+}  // namespace platform
