@@ -1,0 +1,87 @@
+#include "launcher/file_path.h"
+
+#include "launcher/launcher_errors.h"
+#include "platform/file_system.h"
+#include "platform/host.h"
+#include "platform/strings.h"
+
+namespace launcher {
+namespace {
+
+constexpr wchar_t kSeparator = platform::kDirSeparator;
+constexpr const wchar_t* kOpenFailed = L"windows could not open the file specified";
+
+}  // namespace
+
+void FilePath::setPath(std::wstring_view text) {
+  std::wstring path(text);
+  for (wchar_t& c : path)
+    if (c == L'\\') c = kSeparator;
+  // A leading pair names a network share and stays; elsewhere a doubled
+  // separator becomes one.
+  const std::size_t start = path.size() >= 2 && path[0] == kSeparator && path[1] == kSeparator ? 2 : 0;
+  std::wstring normalised = path.substr(0, start);
+  for (std::size_t i = start; i < path.size(); ++i)
+    if (path[i] != kSeparator || normalised.size() <= start || normalised.back() != kSeparator) normalised += path[i];
+  path_ = std::move(normalised);
+}
+
+std::string FilePath::hostPath() const { return platform::toUtf8(path_); }
+
+bool FilePath::exists() const { return platform::fileAttributes(hostPath()).has_value(); }
+
+bool FilePath::isDirectory() const {
+  const auto attributes = platform::fileAttributes(hostPath());
+  return attributes && attributes->directory;
+}
+
+bool FilePath::isAbsolute() const { return !path_.empty() && path_[0] == kSeparator; }
+
+bool FilePath::hasExtension() const {
+  const std::size_t dot = path_.rfind(L'.');
+  if (dot == std::wstring::npos) return false;
+  const std::size_t separator = path_.rfind(kSeparator);
+  return separator == std::wstring::npos ? dot != 0 : dot > separator;
+}
+
+std::wstring FilePath::extension() const {
+  return hasExtension() ? platform::asciiLower(path_.substr(path_.rfind(L'.') + 1)) : std::wstring();
+}
+
+std::wstring FilePath::name(bool lowerCase) const {
+  const std::size_t separator = path_.rfind(kSeparator);
+  std::wstring name = separator == std::wstring::npos ? path_ : path_.substr(separator + 1);
+  return lowerCase ? platform::asciiLower(name) : name;
+}
+
+std::wstring FilePath::parent(std::wstring_view fallback) const {
+  const std::size_t separator = path_.rfind(kSeparator);
+  return separator == std::wstring::npos ? std::wstring(fallback) : path_.substr(0, separator);
+}
+
+std::uint64_t FilePath::size() const {
+  const auto attributes = platform::fileAttributes(hostPath());
+  return attributes && !attributes->directory ? attributes->size : 0;
+}
+
+std::unique_ptr<platform::TextInput> FilePath::openForRead() const {
+  int error = 0;
+  auto stream = platform::TextInput::open(hostPath(), &error);
+  if (!stream) throw FileException(path_, kOpenFailed);
+  return stream;
+}
+
+std::unique_ptr<platform::TextOutput> FilePath::openForAppend(std::string_view mode) const {
+  int error = 0;
+  auto stream = platform::TextOutput::open(hostPath(), mode, &error);
+  if (!stream) throw FileException(path_, kOpenFailed);
+  return stream;
+}
+
+std::wstring FilePath::fullPath(std::wstring_view path, bool /*longForm*/) {
+  // An empty text has no full path; it is returned as it is.
+  if (path.empty() || path[0] == L'/') return std::wstring(path);
+  return platform::fullPathName(path);
+}
+
+}  // namespace launcher

@@ -1,0 +1,68 @@
+#include "launcher/launch_properties_file.h"
+
+#include "launcher/environment.h"
+#include "launcher/launcher_errors.h"
+#include "platform/strings.h"
+#include "platform/temp_file.h"
+
+namespace launcher {
+
+std::wstring escapeLaunchProperty(std::wstring_view text) {
+  static constexpr wchar_t kHex[] = L"0123456789abcdef";
+  std::wstring escaped;
+  escaped.reserve(text.size());
+  for (wchar_t c : text) {
+    if (c == L'\\') {
+      escaped += L"\\\\";
+    } else if (static_cast<char32_t>(c) <= 0x7F) {
+      escaped += c;
+    } else {
+      for (char16_t unit : platform::toUtf16(std::wstring_view(&c, 1))) {
+        escaped += L"\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) escaped += kHex[(unit >> shift) & 0xF];
+      }
+    }
+  }
+  return escaped;
+}
+
+std::wstring environmentLines(const Environment& environment) {
+  std::wstring lines;
+  environment.forEach([&](const std::wstring& name, const std::wstring& value) {
+    const std::wstring escapedName = escapeLaunchProperty(name);
+    const std::wstring rest = L"=" + escapeLaunchProperty(environment.expand(value)) + L"\n";
+    lines += L"ruk.nl.env." + platform::asciiLower(escapedName) + rest;
+    lines += L"ruk.nl.env." + platform::asciiUpper(escapedName) + rest;
+    lines += L"ruk.nl.env.exact_case." + escapedName + rest;
+  });
+  return lines;
+}
+
+std::wstring currentVmLine(std::wstring_view executablePath) {
+  return L"ruk.nl.current.vm=" + escapeLaunchProperty(executablePath) + L"\n";
+}
+
+LaunchPropertiesFile& LaunchPropertiesFile::instance() {
+  static LaunchPropertiesFile* file = new LaunchPropertiesFile();
+  return *file;
+}
+
+const FilePath& LaunchPropertiesFile::path() {
+  if (path_.path().empty()) {
+    int error = 0;
+    const std::string created = platform::createTempFile("ruk", &error);
+    if (created.empty())
+      throw FileException(platform::toWide(platform::temporaryFolder()), L"could not create the launch properties file");
+    path_.setPath(platform::toWide(created));
+  }
+  return path_;
+}
+
+void LaunchPropertiesFile::append(std::wstring_view text) {
+  const FilePath& file = path();
+  const auto stream = file.openForAppend("at");
+  if (!stream->write(platform::toUtf8(text)) || !stream->close())
+    throw FileException(file.path(), L"could not write the launch properties file");
+}
+
+}  // namespace launcher

@@ -1,0 +1,25 @@
+#include "launcher/version_resource.h"
+
+#include <cstdio>
+
+#include "platform/strings.h"
+#include "platform/version_info.h"
+
+namespace launcher {
+
+bool productVersion(const FilePath& executable, std::array<std::uint16_t, 4>& parts) {
+  const auto info = platform::readVersionInfo(executable.hostPath());
+  if (!info || !info->productVersion) return false;
+  parts = *info->productVersion;
+  return true;
+}
+
+std::wstring companyName(const FilePath& executable) {
+  const auto info = platform::readVersionInfo(executable.hostPath());
+  if (!info || info->companyName.empty()) return {};
+  std::printf("company: %s\n", platform::toUtf8(info->companyName).c_str());
+  std::fflush(stdout);
+  return info->companyName;
+}
+
+}  // namespace launcher

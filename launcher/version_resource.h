@@ -1,0 +1,21 @@
+// What the version information of a VM executable says: its product version
+// and the company that made it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "launcher/file_path.h"
+
+namespace launcher {
+
+// Fills the four 16-bit parts of the product version and returns true when
+// the executable has one; false (parts untouched) otherwise.
+bool productVersion(const FilePath& executable, std::array<std::uint16_t, 4>& parts);
+
+// The company name, or empty. When there is one, "company: <name>\n" is also
+// written to standard output.
+std::wstring companyName(const FilePath& executable);
+
+}  // namespace launcher
