@@ -1,0 +1,66 @@
+#include "jni/folderpick/dialog_runner.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/process.h"
+
+namespace folderpick {
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() { reset(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  void reset() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string readAll(int fd) {
+  std::string data;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      data.append(buffer, static_cast<size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      return data;
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> runFolderDialog(const std::string& helperPath, std::string_view title) {
+  int ends[2];
+  // Close-on-exec, so that programs other threads start meanwhile do not hold
+  // the pipe open; the helper gets its end as kAnswerDescriptor.
+  if (pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
+  Fd readEnd(ends[0]);
+  Fd writeEnd(ends[1]);
+
+  platform::StartOptions options;
+  options.passDescriptors = {{writeEnd.get(), kAnswerDescriptor}};
+  int error = 0;
+  platform::Process helper =
+      platform::startProcess({helperPath, "--", std::string(title)}, options, &error);
+  writeEnd.reset();
+  if (!helper.valid()) return std::nullopt;
+
+  std::string answer = readAll(readEnd.get());
+  if (helper.wait() != kChosen || answer.empty()) return std::nullopt;
+  return answer;
+}
+
+}  // namespace folderpick
