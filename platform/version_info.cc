@@ -49,7 +49,7 @@ std::optional<std::string_view> versionResource(const PeImage& image) {
   const std::size_t section = resources->offset;
   const std::size_t sectionSize = std::min(resources->size, r.size() - section);
   std::uint32_t target = 0;
-  for (std::uint32_t id : {kResourceTypeVersion, 0u, 0u}) {
+  for (std::uint32_t id : {kResourceTypeVersion, 0u}) {
     const auto next = resourceEntry(r, section, sectionSize, target & ~kSubdirectoryFlag, id);
     if (!next || !(*next & kSubdirectoryFlag)) return std::nullopt;
     target = *next;
