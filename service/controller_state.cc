@@ -1,0 +1,93 @@
+#include "service/controller_state.h"
+
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "service/controller.h"
+#include "service/logger.h"
+#include "service/orb_setup.h"
+
+namespace VarnoServer {
+
+ControllerState& controllerState() {
+  // Never destroyed: the input watcher and retiring threads may outlive main.
+  static ControllerState* state = new ControllerState;
+  return *state;
+}
+
+bool controllerConnected() {
+  ControllerState& state = controllerState();
+  return state.controller != nullptr && state.controller->connected();
+}
+
+PortableServer::POA_ptr getPOA() {
+  ControllerState& state = controllerState();
+  if (!CORBA::is_nil(state.requestPoa)) return state.requestPoa;
+  if (!controllerConnected()) return PortableServer::POA::_nil();
+  CORBA::PolicyList policies = serviceFactoryPolicies(state.orb, state.rootPoa);
+  PortableServer::POAManager_var poaManager = state.rootPoa->the_POAManager();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  const std::string name = "req-" + std::to_string(++state.requestCounter);
+  state.requestPoa = state.rootPoa->create_POA(name.c_str(), poaManager, policies);
+  return state.requestPoa;
+}
+
+void retireRequestPoa() {
+  ControllerState& state = controllerState();
+  if (CORBA::is_nil(state.requestPoa)) return;
+  PortableServer::POA_ptr poa = state.requestPoa._retn();
+  {
+    std::lock_guard<std::mutex> lock(state.mutex);
+    ++state.retiringPoas;
+  }
+  std::thread([poa, &state] {
+    {
+      std::lock_guard<std::mutex> lock(state.mutex);
+      if (!state.shuttingDown) {
+        try {
+          poa->destroy(true, true);
+        } catch (const CORBA::Exception&) {
+          // Already destroyed with the ORB; nothing is left to retire.
+        }
+      }
+    }
+    CORBA::release(poa);
+    std::lock_guard<std::mutex> lock(state.mutex);
+    --state.retiringPoas;
+    state.retired.notify_all();
+  }).detach();
+}
+
+void waitForRetiredPoas() {
+  ControllerState& state = controllerState();
+  std::unique_lock<std::mutex> lock(state.mutex);
+  state.retired.wait(lock, [&state] { return state.retiringPoas == 0; });
+}
+
+void shutdownOrb() {
+  ControllerState& state = controllerState();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  if (state.shuttingDown || CORBA::is_nil(state.orb)) return;
+  state.shuttingDown = true;
+  try {
+    state.orb->shutdown(false);
+  } catch (const CORBA::Exception&) {
+    // The ORB is already down.
+  }
+}
+
+void startInputWatcher() {
+  ControllerState& state = controllerState();
+  if (state.inputWatcherStarted) return;
+  state.inputWatcherStarted = true;
+  std::thread([] {
+    char line[1000];
+    while (std::fgets(line, sizeof line, stdin) != nullptr) {
+    }
+    Logger::instance().stop();
+    shutdownOrb();
+  }).detach();
+}
+
+}  // namespace VarnoServer

@@ -1,0 +1,53 @@
+// The process-wide state of the service side and the operations on it that do
+// not belong to the controller servant: request POAs, the input watcher and
+// the ORB's shutdown.
+#pragma once
+
+#include <omniORB4/CORBA.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "ksv/controller.h"
+
+namespace VarnoServer {
+
+class Controller;
+
+struct ControllerState {
+  Controller* controller = nullptr;  // set by initController, cleared by destroyController
+  bool destroyed = false;            // destroyController ran: no second controller
+  CORBA::ORB_var orb;
+  PortableServer::POA_var rootPoa;
+  PortableServer::POA_var managerPoa;
+  PortableServer::POA_var requestPoa;  // main thread only
+  IResource* handler = nullptr;
+  bool inputWatcherStarted = false;
+
+  std::mutex mutex;  // guards the fields below
+  int requestCounter = 0;
+  bool shuttingDown = false;
+  int retiringPoas = 0;  // request POAs being destroyed on their own threads
+  std::condition_variable retired;
+};
+
+ControllerState& controllerState();
+
+// True when a controller exists and reached the manager.
+bool controllerConnected();
+
+// Retires the current request POA: the next getPOA creates a new one, and the
+// old one is destroyed on a thread of its own (its servants' deletion then
+// comes back to the main thread).
+void retireRequestPoa();
+
+// Waits until no request POA is being destroyed.
+void waitForRetiredPoas();
+
+// Starts, once, the thread that ends the service when standard input ends.
+void startInputWatcher();
+
+// Sets the shutting-down flag and asks the ORB to shut down without waiting.
+void shutdownOrb();
+
+}  // namespace VarnoServer
