@@ -1,0 +1,96 @@
+#include "launcher/command_line_args.h"
+
+#include "launcher/file_path.h"
+#include "launcher/launcher_errors.h"
+#include "launcher/tokenizer.h"
+#include "platform/command_line.h"
+#include "platform/strings.h"
+
+namespace launcher {
+namespace {
+
+constexpr wchar_t kQuote = L'"';
+
+bool beginsWithQuote(const std::wstring& s) { return !s.empty() && s.front() == kQuote; }
+bool endsWithQuote(const std::wstring& s) { return !s.empty() && s.back() == kQuote; }
+
+// Puts back together the words of a quoted argument that the blank split took
+// apart, and drops the quotes. A word holding "*" keeps its quotes: it is a
+// pattern for the Java program, not a quoted name.
+std::vector<std::wstring> rejoinQuotedWords(const std::vector<std::wstring>& words) {
+  std::vector<std::wstring> result;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::wstring& word = words[i];
+    if (!beginsWithQuote(word) || word.find(L'*') != std::wstring::npos) {
+      result.push_back(word);
+      continue;
+    }
+    std::wstring joined = word;
+    bool closed = word.size() > 1 && endsWithQuote(word);
+    while (!closed && i + 1 < words.size()) {
+      joined += L' ';
+      joined += words[++i];
+      closed = endsWithQuote(words[i]);
+    }
+    joined.erase(0, 1);
+    if (closed) joined.pop_back();
+    result.push_back(std::move(joined));
+  }
+  return result;
+}
+
+}  // namespace
+
+CommandLine parseCommandLineText(std::wstring_view line) {
+  CommandLine commandLine;
+  std::vector<std::wstring> arguments;
+
+  // A quoted program path may hold blanks: it is taken whole, quotes included.
+  std::wstring_view rest = line;
+  if (!line.empty() && line.front() == kQuote) {
+    const size_t closing = line.find(kQuote, 1);
+    if (closing != std::wstring_view::npos) {
+      arguments.emplace_back(line.substr(0, closing + 1));
+      rest = line.substr(closing + 1);
+    }
+  }
+
+  const std::vector<std::wstring> tokens = Tokenizer(rest, L" ").tokens();
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i] == L"-qmrukservice") {
+      if (i + 1 < tokens.size()) {
+        commandLine.service = true;
+        commandLine.serviceName = tokens[++i];
+      }
+    } else if (tokens[i] == L"-i") {
+      arguments.push_back(tokens[i]);
+      if (i + 1 < tokens.size()) arguments.push_back(tokens[++i]);
+    } else {
+      arguments.push_back(tokens[i]);
+    }
+  }
+
+  commandLine.arguments = rejoinQuotedWords(arguments);
+  return commandLine;
+}
+
+CommandLine CommandLine::fromText(std::wstring_view line) {
+  CommandLine commandLine = parseCommandLineText(line);
+  for (std::wstring& argument : commandLine.arguments) {
+    if (FilePath(argument).exists()) argument = FilePath::fullPath(argument, true);
+  }
+  return commandLine;
+}
+
+CommandLine CommandLine::fromArgv(const std::vector<std::string>& argv) {
+  // The blank split and quote rejoining of the command line cannot give back
+  // an argument that holds a double quote: refuse it rather than hand the Java
+  // program something else.
+  for (size_t i = 1; i < argv.size(); ++i)
+    if (argv[i].find('"') != std::string::npos)
+      throw TerminalError(L"the argument " + platform::toWide(argv[i]) +
+                          L" holds a double quote, which cannot be passed on to the Java program");
+  return fromText(platform::toWide(platform::joinCommandLine(argv)));
+}
+
+}  // namespace launcher

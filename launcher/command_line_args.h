@@ -1,0 +1,39 @@
+// The launcher's own command line: which arguments go on to the Java program,
+// and whether the launcher runs as a service (and under which name).
+//
+// The command line is read as one text, as the system hands it over, and split
+// on blanks; quoted words are joined back together afterwards. "-qmrukservice"
+// and its value select service mode and are taken out; "-i" protects the token
+// after it from being read as an option; everything else is kept in order.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace launcher {
+
+struct CommandLine {
+  // The first entry is the program path (when the line has one).
+  std::vector<std::wstring> arguments;
+  bool service = false;
+  std::wstring serviceName;
+
+  // The whole parse of the system command line text: split, options, quoted
+  // words rejoined, and arguments naming an existing file or folder replaced by
+  // their full path.
+  static CommandLine fromText(std::wstring_view line);
+
+  // The same for this process: its argument vector written as the system
+  // command line text (each argument quoted as the Windows runtime needs).
+  // Throws TerminalError for an argument holding a double quote, which that
+  // text cannot carry through the parse.
+  static CommandLine fromArgv(const std::vector<std::string>& argv);
+};
+
+// The parse without touching the file system: the quoted program path taken
+// first, the rest split on blanks, the service and "-i" options, quoted words
+// rejoined.
+CommandLine parseCommandLineText(std::wstring_view line);
+
+}  // namespace launcher

@@ -1,0 +1,91 @@
+#include "launcher/launcher_files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "launcher/launcher_errors.h"
+#include "launcher/path_list.h"
+
+namespace launcher {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LauncherFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("launcher-files-test-" + std::to_string(getpid()));
+    fs::create_directories(root_);
+    root_ = fs::canonical(root_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  // Creates the files (and their folders) under the root; returns the root.
+  std::wstring make(std::initializer_list<const char*> files) {
+    for (const char* file : files) {
+      fs::create_directories((root_ / file).parent_path());
+      std::ofstream(root_ / file) << "x";
+    }
+    return root_.wstring();
+  }
+
+  fs::path root_;
+};
+
+TEST_F(LauncherFilesTest, FindsThePropertiesFileBesideTheExecutable) {
+  struct Case {
+    std::initializer_list<const char*> files;
+    const char* executable;
+    const wchar_t* expected;  // under the root; empty: none
+  };
+  const Case cases[] = {
+      {{"bin/app.exe", "bin/app.ruk"}, "bin/app.exe", L"/bin/app.ruk"},
+      {{"bin/App.EXE", "bin/App.ruk"}, "bin/App.EXE", L"/bin/App.ruk"},
+      {{"bin/app.exe", "bin/app.exe.ruk"}, "bin/app.exe", L"/bin/app.exe.ruk"},
+      {{"bin/app.bin", "bin/app.bin.ruk", "bin/app.ruk"}, "bin/app.bin", L"/bin/app.bin.ruk"},
+      {{"bin/hello", "bin/hello.ruk"}, "bin/hello", L"/bin/hello.ruk"},
+      // Neither beside it: the base name in the current directory.
+      {{"bin/app.bin", "cwd/app.ruk"}, "bin/app.bin", L"/cwd/app.ruk"},
+      {{"bin/hello", "cwd/hello.ruk"}, "bin/hello", L"/cwd/hello.ruk"},
+      {{"bin/hello"}, "bin/hello", L""},
+  };
+  for (const Case& c : cases) {
+    const std::wstring root = make(c.files);
+    fs::create_directories(root_ / "cwd");
+    const std::optional<FilePath> found =
+        locatePropertiesFile(FilePath(root + L"/" + fs::path(c.executable).wstring()), root + L"/cwd");
+    if (*c.expected) {
+      ASSERT_TRUE(found) << c.executable;
+      EXPECT_EQ(found->path(), root + c.expected) << c.executable;
+    } else {
+      EXPECT_FALSE(found) << c.executable;
+    }
+    fs::remove_all(root_ / "bin");
+    fs::remove_all(root_ / "cwd");
+  }
+}
+
+TEST_F(LauncherFilesTest, LocatesTheExecutableByItsPathOrOnTheSearchPath) {
+  const std::wstring root = make({"a/other", "b/hello", "c/hello"});
+  fs::create_directories(root_ / "folder" / "hello");
+  const Path searchPath(root + L"/a:" + root + L"/folder:" + root + L"/b:" + root + L"/c");
+
+  EXPECT_EQ(locateExecutable(root + L"/c/hello", searchPath).path(), root + L"/c/hello");
+  // The first search folder holding a file of that name; a folder does not count.
+  EXPECT_EQ(locateExecutable(L"hello", searchPath).path(), root + L"/b/hello");
+
+  for (const wchar_t* missing : {L"nothing", L""}) {
+    try {
+      locateExecutable(missing, searchPath);
+      ADD_FAILURE() << "found " << missing;
+    } catch (const TerminalError& error) {
+      EXPECT_EQ(error.message(), L"unable to locate executable");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace launcher
