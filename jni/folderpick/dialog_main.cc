@@ -2,6 +2,7 @@
 // its own. Shows the GTK file chooser in select-folder mode with the given
 // title and writes the chosen folder's path to descriptor 3.
 #include <fcntl.h>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
 
@@ -56,6 +57,13 @@ void fitToScreen(GtkWindow* window) {
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);
 }
 
+// The caller closed its end of the answer pipe (it ended): nobody waits for an
+// answer any more, so the dialog closes as if cancelled.
+gboolean onCallerGone(gint, GIOCondition, gpointer dialog) {
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+  return G_SOURCE_REMOVE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,7 +77,10 @@ int main(int argc, char** argv) {
     return HelperExit::kUsage;
   }
   // Programs the toolkit may start must not hold the answer pipe open.
-  fcntl(folderpick::kAnswerDescriptor, F_SETFD, FD_CLOEXEC);
+  if (fcntl(folderpick::kAnswerDescriptor, F_SETFD, FD_CLOEXEC) != 0) {
+    std::fputs("folderpick64-dialog: descriptor 3, where the answer goes, is not open\n", stderr);
+    return HelperExit::kUsage;
+  }
 
   // The toolkit is not handed our arguments: the title must never be read as
   // one of its options.
@@ -90,6 +101,8 @@ int main(int argc, char** argv) {
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
   fitToScreen(GTK_WINDOW(dialog));
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+
+  g_unix_fd_add(folderpick::kAnswerDescriptor, G_IO_ERR, onCallerGone, dialog);
 
   int result = HelperExit::kCancelled;
   if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {

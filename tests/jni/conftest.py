@@ -33,6 +33,7 @@ class Jvm:
 
     def __init__(self, classes):
         self.classes = classes
+        self.started = []
 
     def command(self, main, *args, lib_dir=LIB_DIR):
         return ["java", "-Djava.library.path=" + str(lib_dir),
@@ -49,14 +50,25 @@ class Jvm:
                               capture_output=True, timeout=timeout)
 
     def start(self, main, *args, lib_dir=LIB_DIR, **env):
-        return subprocess.Popen(self.command(main, *args, lib_dir=lib_dir), env=self.env(**env),
-                                stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE)
+        process = subprocess.Popen(self.command(main, *args, lib_dir=lib_dir), env=self.env(**env),
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        self.started.append(process)
+        return process
+
+    def stop_all(self):
+        """Ends what a failed test left running (its dialogs end with it)."""
+        for process in self.started:
+            if process.poll() is None:
+                process.kill()
+                process.communicate()
 
 
-@pytest.fixture(scope="session")
+@pytest.fixture
 def jvm(test_classes):
-    return Jvm(test_classes)
+    runner = Jvm(test_classes)
+    yield runner
+    runner.stop_all()
 
 
 @pytest.fixture(scope="session")
