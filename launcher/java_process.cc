@@ -1,0 +1,43 @@
+#include "launcher/java_process.h"
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "launcher/launcher_errors.h"
+#include "launcher/message_table.h"
+#include "platform/command_line.h"
+#include "platform/strings.h"
+
+namespace launcher {
+
+namespace {
+
+// Message 103 with the system error code in place of its %d.
+std::wstring startFailedMessage(int error) {
+  std::wstring text = MessageTable::instance().get(kMessageJvmStartFailed);
+  const size_t at = text.find(L"%d");
+  if (at != std::wstring::npos) text.replace(at, 2, std::to_wstring(error));
+  return text;
+}
+
+}  // namespace
+
+platform::Process createJavaProcess(const LaunchSettings& settings, const std::wstring& commandLine, bool wait) {
+  std::vector<std::string> argv;
+  for (const std::wstring& argument : platform::splitCommandLine(commandLine))
+    argv.push_back(platform::toUtf8(argument));
+
+  platform::StartOptions options;
+  if (!settings.workingDirectory.path().empty())
+    options.workingDirectory = platform::toUtf8(FilePath::fullPath(settings.workingDirectory.path(), false));
+
+  int error = ENOENT;
+  platform::Process process;
+  if (!argv.empty()) process = platform::startProcess(argv, options, &error);
+  if (!process.valid()) throw TerminalError(startFailedMessage(error));
+  if (wait) process.wait();
+  return process;
+}
+
+}  // namespace launcher
