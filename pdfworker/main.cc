@@ -1,0 +1,43 @@
+// pdfconvert: converts HTML pages to PDF for the server that starts it.
+//   pdfconvert <port> <parent-process-id> [<memory-limit-in-bytes>]
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "pdfworker/leading_number.h"
+#include "pdfworker/library_folders.h"
+#include "pdfworker/text_encoding.h"
+#include "pdfworker/worker.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: pdfconvert <port> <parent-process-id> [<memory-limit-in-bytes>]\n"
+    "Listens on 127.0.0.1:<port> for conversion requests, one per connection.\n"
+    "Ends when the parent process ends, on a Terminate request, or once its\n"
+    "private bytes reach the memory limit (0 when not given).\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc < 2) {
+    std::fputs("Failed to initialize server port.", stdout);
+    return 0;
+  }
+  if (argc < 3) {
+    // Without a parent to watch the worker would outlive its server.
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  pdfworker::WorkerOptions options;
+  options.port = static_cast<uint16_t>(pdfworker::readLeadingNumber(argv[1]) & 0xFFFF);
+  options.parentPid = static_cast<pid_t>(pdfworker::readLeadingNumber32(argv[2]));
+  if (argc > 3) options.memoryLimit = static_cast<uint64_t>(pdfworker::readLeadingNumber(argv[3]));
+  options.libraryPath =
+      pdfworker::utf8FromWide(pdfworker::libraryPath(pdfworker::kLibraryFolder));
+  return pdfworker::runWorker(options);
+}

@@ -1,0 +1,112 @@
+#include "pdfworker/socket_io.h"
+
+#include <arpa/inet.h>
+#include <errno.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace pdfworker {
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.release();
+  }
+  return *this;
+}
+
+UniqueFd::~UniqueFd() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int UniqueFd::release() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+UniqueFd openLoopbackListener(uint16_t port, ListenFailure* failure) {
+  UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd) {
+    *failure = {false, errno};
+    return {};
+  }
+  // A worker started again on the port of one that just ended must not be
+  // refused because of the old connections still waiting out TIME_WAIT.
+  const int on = 1;
+  ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    *failure = {false, errno};
+    return {};
+  }
+  if (::listen(fd.get(), 1) != 0) {
+    *failure = {true, errno};
+    return {};
+  }
+  return fd;
+}
+
+UniqueFd acceptConnection(int listener, int* error) {
+  for (;;) {
+    const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd >= 0) return UniqueFd(fd);
+    switch (errno) {
+      // Interrupted, or a pending connection that failed before it was
+      // taken: the listening socket is fine (accept(2) lists these).
+      case EINTR:
+      case ECONNABORTED:
+      case EPROTO:
+      case ENETDOWN:
+      case ENOPROTOOPT:
+      case EHOSTDOWN:
+      case ENONET:
+      case EHOSTUNREACH:
+      case ENETUNREACH:
+        continue;
+      default:
+        *error = errno;
+        return {};
+    }
+  }
+}
+
+std::optional<std::string> receiveExactly(int fd, size_t size) {
+  std::string data(size, '\0');
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::recv(fd, data.data() + done, size - done, 0);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      return std::nullopt;
+    }
+  }
+  return data;
+}
+
+bool sendAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+void closeConnection(UniqueFd connection) {
+  ::shutdown(connection.get(), SHUT_WR);
+  char discard[4096];
+  for (int round = 0; round < 256; ++round) {
+    if (::recv(connection.get(), discard, sizeof discard, MSG_DONTWAIT) <= 0) break;
+  }
+}
+
+}  // namespace pdfworker

@@ -1,0 +1,108 @@
+#include "pdfworker/worker.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "pdfworker/leading_number.h"
+#include "pdfworker/memory_usage.h"
+#include "pdfworker/parent_watch.h"
+#include "pdfworker/pdf_library.h"
+#include "pdfworker/request_parser.h"
+#include "pdfworker/response.h"
+#include "pdfworker/socket_io.h"
+
+namespace pdfworker {
+namespace {
+
+constexpr size_t kHeaderSize = 6;
+
+// Console messages go to standard output, which the starting server reads;
+// each is flushed at once so that it arrives even if the worker is killed.
+void say(const char* text) {
+  std::fputs(text, stdout);
+  std::fflush(stdout);
+}
+
+void sayWithCode(const char* text, int code) {
+  std::printf("%s%d\n", text, code);
+  std::fflush(stdout);
+}
+
+bool memoryLimitReached(uint64_t limit) { return currentPrivateBytes() >= limit; }
+
+// The body of a request: a 6-byte decimal length, then that many bytes.
+// Nothing when the connection ends early or the length is negative.
+std::optional<std::string> receiveRequest(int connection) {
+  const std::optional<std::string> header = receiveExactly(connection, kHeaderSize);
+  if (!header) return std::nullopt;
+  const int64_t length = readLeadingNumber(*header);
+  if (length < 0) return std::nullopt;
+  return receiveExactly(connection, static_cast<size_t>(length));
+}
+
+class Worker {
+ public:
+  explicit Worker(const WorkerOptions& options) : library_(options.libraryPath) {}
+
+  // Serves one connection; an exit code when the worker must end.
+  std::optional<int> serve(UniqueFd connection) {
+    const std::optional<std::string> body = receiveRequest(connection.get());
+    if (!body) return std::nullopt;
+    PdfRequest request;
+    if (!parseRequest(*body, &request)) {
+      say("Failed to parse the PDF conversion request. \n");
+      return std::nullopt;
+    }
+    if (request.terminate) return 0;
+
+    const bool initialisesLibrary = !initialised_;
+    if (initialisesLibrary) {
+      if (!library_.initialise(request.fonts)) {
+        sendAll(connection.get(), kInitFailedAnswer);
+        closeConnection(std::move(connection));
+        return -1;
+      }
+      initialised_ = true;
+    }
+    library_.perform(&request.tasks);
+    const std::string responseBody = composeResponseBody(initialisesLibrary, request.tasks);
+    sendAll(connection.get(), frameAnswer(responseBody));
+    closeConnection(std::move(connection));
+    return std::nullopt;
+  }
+
+ private:
+  PdfLibrary library_;
+  bool initialised_ = false;
+};
+
+}  // namespace
+
+int runWorker(const WorkerOptions& options) {
+  ListenFailure failure;
+  const UniqueFd listener = openLoopbackListener(options.port, &failure);
+  if (!listener) {
+    if (failure.inListen) sayWithCode("listen() failed with error ", failure.error);
+    say("Failed to initialize server port.");
+    return 0;
+  }
+  if (!startParentWatch(options.parentPid)) say("Error creating monitor thread");
+
+  Worker worker(options);
+  for (;;) {
+    // Checked before the first connection too: a limit of 0 stops at once.
+    if (memoryLimitReached(options.memoryLimit)) {
+      say("Rendr Process reached maximum memory limit.");
+      return 1;
+    }
+    int error = 0;
+    UniqueFd connection = acceptConnection(listener.get(), &error);
+    if (!connection) {
+      sayWithCode("accept() failed with error ", error);
+      return -1;
+    }
+    if (std::optional<int> exitCode = worker.serve(std::move(connection))) return *exitCode;
+  }
+}
+
+}  // namespace pdfworker
