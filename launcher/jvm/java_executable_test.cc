@@ -110,5 +110,23 @@ TEST(JavaExecutableTest, VersionFromTheFolderContents) {
   }
 }
 
+// After a probe hit, the browser plug-in's product version refines it: for a
+// development kit the plug-in of its jre folder, whose last part is tenfold
+// from version 4 on. (A plug-in without a Windows image is dated by the
+// release file above its folder, as any executable here.)
+TEST(JavaExecutableTest, PluginRefinesAProbedVersion) {
+  TempFolderForTest temp;
+  temp.file("kit/bin/javac");
+  temp.folder("kit/bin/server");
+  temp.file("kit/jre/bin/NPJava32.dll");
+  temp.file("kit/jre/release", "JAVA_VERSION=\"1.6.0_455\"\n");
+  EXPECT_EQ(JavaExecutable(FilePath(temp.file("kit/bin/java"))).version(), JvmVersion(6, 0, 45));
+
+  temp.file("rt/bin/NPJava32.dll");
+  temp.folder("rt/bin/hotspot");
+  const JavaExecutable runtime{FilePath(temp.file("rt/bin/jre"))};
+  EXPECT_EQ(runtime.version(), JvmVersion(3, 0, 0));  // no release file for the plug-in
+}
+
 }  // namespace
 }  // namespace launcher

@@ -3,16 +3,11 @@
 #include <optional>
 #include <vector>
 
+#include "platform/strings.h"
+
 namespace launcher {
 
 namespace {
-
-std::wstring upperAscii(std::wstring_view text) {
-  std::wstring result(text);
-  for (wchar_t& c : result)
-    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-  return result;
-}
 
 // The named entries; nothing for a composite one.
 std::optional<bool> namedEntry(const std::wstring& entry, const JvmVersion& version, JvmKind kind) {
@@ -36,7 +31,7 @@ std::optional<bool> namedEntry(const std::wstring& entry, const JvmVersion& vers
 
 bool satisfiesValidVmEntry(const JvmVersion& version, JvmKind kind, std::wstring_view entry,
                            const EntryValidator& validator) {
-  const std::wstring upper = upperAscii(entry);
+  const std::wstring upper = platform::asciiUpper(entry);
   if (std::optional<bool> named = namedEntry(upper, version, kind)) return *named;
 
   std::wstring kindSlot;
