@@ -1,0 +1,145 @@
+#include "pdfengine/browser_process.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+extern char** environ;
+
+namespace pdfengine {
+namespace {
+
+// Descriptor numbers the guard finds its pipes at.
+constexpr int kCommandFd = 3;  // the browser reads commands here
+constexpr int kReplyFd = 4;    // and writes replies here
+constexpr int kLifeLineFd = 5;
+
+// A copy of fd at number 10 or above, so that handing descriptors to the
+// guard at 0 to 5 never overwrites one that is still to be handed over.
+UniqueFd highCopy(int fd) { return UniqueFd(fcntl(fd, F_DUPFD_CLOEXEC, 10)); }
+
+std::string systemError(const std::string& what, int error) {
+  return what + ": " + strerror(error);
+}
+
+bool writeFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out.flush());
+}
+
+}  // namespace
+
+std::vector<std::string> browserArguments(const std::string& executable,
+                                          const std::string& profileFolder, bool runningAsRoot) {
+  std::vector<std::string> args = {
+      executable,
+      "--headless",
+      "--remote-debugging-pipe",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--disable-dev-shm-usage",
+      "--user-data-dir=" + profileFolder,
+  };
+  // The browser refuses to run as root with its sandbox.
+  if (runningAsRoot) args.push_back("--no-sandbox");
+  args.push_back("about:blank");
+  return args;
+}
+
+std::unique_ptr<BrowserProcess> BrowserProcess::start(const BrowserOptions& options,
+                                                      std::string* error) {
+  std::unique_ptr<BrowserProcess> browser(new BrowserProcess());
+
+  const char* tmp = getenv("TMPDIR");
+  std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/qdl-browser-XXXXXX";
+  if (!mkdtemp(folder.data())) {
+    *error = systemError("Could not create a scratch folder for the browser in " + folder, errno);
+    return nullptr;
+  }
+  browser->scratchFolder_ = folder;
+
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e)
+    if (strncmp(*e, "FONTCONFIG_FILE=", 16) != 0) environment.emplace_back(*e);
+  if (!options.fontconfigText.empty()) {
+    const std::string fontconfigFile = folder + "/fonts.conf";
+    if (!writeFile(fontconfigFile, options.fontconfigText)) {
+      *error = "Could not write " + fontconfigFile;
+      return nullptr;
+    }
+    environment.push_back("FONTCONFIG_FILE=" + fontconfigFile);
+  }
+
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+    *error = systemError("Could not create the browser's pipe", errno);
+    return nullptr;
+  }
+  UniqueFd ours(pair[0]), theirs(pair[1]);
+  int life[2];
+  if (pipe2(life, O_CLOEXEC) != 0) {
+    *error = systemError("Could not create the browser's life line", errno);
+    return nullptr;
+  }
+  UniqueFd lifeRead(life[0]), lifeWrite(life[1]);
+
+  UniqueFd input(open("/dev/null", O_RDONLY | O_CLOEXEC));
+  UniqueFd output(options.logFile.empty()
+                      ? open("/dev/null", O_WRONLY | O_CLOEXEC)
+                      : open(options.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+  if (!input.valid() || !output.valid()) {
+    *error = systemError("Could not open the browser's output " + options.logFile, errno);
+    return nullptr;
+  }
+  UniqueFd inputHigh = highCopy(input.get()), outputHigh = highCopy(output.get()),
+           pipeHigh = highCopy(theirs.get()), lifeHigh = highCopy(lifeRead.get());
+  if (!inputHigh.valid() || !outputHigh.valid() || !pipeHigh.valid() || !lifeHigh.valid()) {
+    *error = systemError("Could not prepare the browser's descriptors", errno);
+    return nullptr;
+  }
+
+  platform::StartOptions start;
+  start.environment = std::move(environment);
+  start.passDescriptors = {{inputHigh.get(), 0},        {outputHigh.get(), 1},
+                           {outputHigh.get(), 2},       {pipeHigh.get(), kCommandFd},
+                           {pipeHigh.get(), kReplyFd},  {lifeHigh.get(), kLifeLineFd}};
+  std::vector<std::string> argv = {options.guard, folder};
+  for (std::string& arg : browserArguments(options.executable, folder + "/profile", geteuid() == 0))
+    argv.push_back(std::move(arg));
+  int startError = 0;
+  browser->guard_ = platform::startProcess(argv, start, &startError);
+  if (!browser->guard_.valid()) {
+    *error = systemError("Could not start " + options.guard, startError);
+    return nullptr;
+  }
+  browser->pipe_ = std::move(ours);
+  browser->lifeLine_ = std::move(lifeWrite);
+  return browser;
+}
+
+BrowserProcess::~BrowserProcess() {
+  pipe_.reset();
+  lifeLine_.reset();  // the guard ends the browser's process group and exits
+  if (guard_.valid() && !guard_.waitFor(std::chrono::seconds(10))) {
+    guard_.kill();
+    guard_.wait();
+  }
+  if (!scratchFolder_.empty()) {
+    std::error_code ignored;  // normally the guard has removed it already
+    std::filesystem::remove_all(scratchFolder_, ignored);
+  }
+}
+
+}  // namespace pdfengine

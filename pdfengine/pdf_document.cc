@@ -1,0 +1,111 @@
+#include "pdfengine/pdf_document.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+namespace pdfengine {
+
+struct PdfDocument::Data {
+  std::string bytes;  // qpdf reads the document from here as it needs it
+  QPDF pdf;
+};
+
+PdfDocument::PdfDocument(std::shared_ptr<Data> data) : data_(std::move(data)) {}
+PdfDocument::~PdfDocument() = default;
+
+std::unique_ptr<PdfDocument> PdfDocument::fromBytes(std::string bytes, std::string* error) {
+  auto data = std::make_shared<Data>();
+  data->bytes = std::move(bytes);
+  try {
+    data->pdf.setSuppressWarnings(true);
+    data->pdf.processMemoryFile("printed page", data->bytes.data(), data->bytes.size());
+    if (data->pdf.getAllPages().empty()) {
+      *error = "The document has no pages";
+      return nullptr;
+    }
+  } catch (const std::exception& e) {
+    *error = e.what();
+    return nullptr;
+  }
+  return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(data)));
+}
+
+int PdfDocument::pageCount() const { return static_cast<int>(data_->pdf.getAllPages().size()); }
+
+bool PdfDocument::insertPages(const PdfDocument& source, int after, int first, int count,
+                              std::string* error) {
+  try {
+    QPDFPageDocumentHelper target(data_->pdf);
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(source.data_->pdf).getAllPages();
+    const int total = static_cast<int>(pages.size());
+    first = std::clamp(first, 0, total);
+    const int last = count < 0 ? total : std::min(total, first + count);
+    const int targetPages = static_cast<int>(target.getAllPages().size());
+    // How many of this document's pages stay in front of the inserted ones.
+    int at = after == kBeforeFirstPage ? 0 : after >= 0 && after < targetPages ? after + 1 : targetPages;
+    for (int i = first; i < last; ++i, ++at) {
+      // A page of another document is copied with everything it refers to.
+      std::vector<QPDFPageObjectHelper> current = target.getAllPages();
+      if (at >= static_cast<int>(current.size()))
+        target.addPage(pages[i], false);
+      else
+        target.addPageAt(pages[i], true, current[at]);
+    }
+  } catch (const std::exception& e) {
+    *error = e.what();
+    return false;
+  }
+  sources_.push_back(source.data_);
+  for (const auto& indirect : source.sources_) sources_.push_back(indirect);
+  return true;
+}
+
+bool PdfDocument::save(const std::string& path, std::string* error) const {
+  static std::atomic<unsigned> counter{0};
+  const std::string partial =
+      path + ".partial-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+  const int fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    *error = "Could not create " + partial + ": " + strerror(errno);
+    return false;
+  }
+  FILE* file = fdopen(fd, "wb");
+  if (!file) {
+    close(fd);
+    unlink(partial.c_str());
+    *error = "Could not write " + partial + ": " + strerror(errno);
+    return false;
+  }
+  bool written = false;
+  try {
+    QPDFWriter writer(data_->pdf, partial.c_str(), file, false);
+    writer.write();
+    written = true;
+  } catch (const std::exception& e) {
+    *error = e.what();
+  }
+  if (fflush(file) != 0 || fsync(fileno(file)) != 0) {
+    if (written) *error = "Could not write " + partial + ": " + strerror(errno);
+    written = false;
+  }
+  fclose(file);
+  if (written && rename(partial.c_str(), path.c_str()) != 0) {
+    *error = "Could not replace " + path + ": " + strerror(errno);
+    written = false;
+  }
+  if (!written) unlink(partial.c_str());
+  return written;
+}
+
+}  // namespace pdfengine

@@ -1,0 +1,44 @@
+// PDF documents as the library hands them out: read from the bytes the
+// browser printed, pages inserted from other documents, saved to a file.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPDF;
+
+namespace pdfengine {
+
+class PdfDocument {
+ public:
+  // Where insertPages puts the pages and which it takes.
+  static constexpr int kBeforeFirstPage = -1;
+  static constexpr int kAfterLastPage = -2;
+  static constexpr int kAllPages = -3;
+
+  // Null, with the reason in *error, when the bytes are not a readable PDF.
+  static std::unique_ptr<PdfDocument> fromBytes(std::string bytes, std::string* error);
+  ~PdfDocument();
+
+  int pageCount() const;
+  // Inserts pages of source: `count` of them (kAllPages: all) from its page
+  // `first` (counted from 0), after page `after` of this document (counted
+  // from 0; kBeforeFirstPage, or kAfterLastPage and any page beyond the last).
+  // The source is left unchanged and may be closed before this one is saved.
+  bool insertPages(const PdfDocument& source, int after, int first, int count, std::string* error);
+  // Writes the complete document to path, replacing the file there only once
+  // the new one is whole.
+  bool save(const std::string& path, std::string* error) const;
+
+ private:
+  struct Data;
+  explicit PdfDocument(std::shared_ptr<Data> data);
+
+  std::shared_ptr<Data> data_;
+  // Documents whose pages were copied in: their content is read from them
+  // when this one is written.
+  std::vector<std::shared_ptr<Data>> sources_;
+};
+
+}  // namespace pdfengine

@@ -1,0 +1,106 @@
+// The library's exported entry points. QDLInit takes the font folders from
+// the init record and prepares the renderer; the browser itself is started
+// when networking is set up or at the first conversion.
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "pdfengine/font_setup.h"
+#include "pdfengine/qdl_api.h"
+#include "pdfengine/qdl_library.h"
+#include "pdfengine/text_encoding.h"
+
+namespace pdfengine {
+namespace {
+
+constexpr const char* kGuardName = "qdl-browser-guard";
+
+// Never destroyed at exit: the host may end from another thread while a
+// conversion runs. The browser goes anyway, as its guard sees the host end.
+std::unique_ptr<Library>& current() {
+  static std::unique_ptr<Library>* instance = new std::unique_ptr<Library>();
+  return *instance;
+}
+
+// The folder this library was loaded from, where its guard program lies.
+std::string libraryFolder() {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&QDLInit), &info) || !info.dli_fname) return ".";
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::canonical(info.dli_fname, error);
+  return error ? "." : path.parent_path().string();
+}
+
+// The conversion time limit: QDL_TIMEOUT in seconds when set, else 60 s.
+std::chrono::milliseconds conversionTimeout() {
+  const char* text = getenv("QDL_TIMEOUT");
+  if (text && *text) {
+    char* end = nullptr;
+    const double seconds = strtod(text, &end);
+    if (*end == '\0' && seconds > 0 && seconds < 24 * 3600)
+      return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+    fprintf(stderr, "VarnoQDL: ignoring QDL_TIMEOUT=%s (seconds expected)\n", text);
+  }
+  return std::chrono::seconds(60);
+}
+
+std::string environmentOr(const char* name, const char* fallback) {
+  const char* value = getenv(name);
+  return value && *value ? value : fallback;
+}
+
+std::vector<std::string> textsOf(const QdlUniChar* const* list, uint32_t count) {
+  std::vector<std::string> texts;
+  for (uint32_t i = 0; list && i < count; ++i) texts.push_back(utf8FromUtf16(list[i]));
+  return texts;
+}
+
+}  // namespace
+
+Library* library() { return current().get(); }
+
+}  // namespace pdfengine
+
+using namespace pdfengine;
+
+QDL_EXPORT int32_t QDLInit(const QdlInitRecord* record) {
+  if (!record || record->size < sizeof(QdlInitRecord)) {
+    fprintf(stderr, "VarnoQDL: the init record is missing or too short\n");
+    return 1;
+  }
+  try {
+    FontFolders fonts;
+    fonts.folders = textsOf(record->resourceFolders, record->resourceFolderCount);
+    if (record->fontCacheFiles)
+      fonts.cacheFiles = textsOf(record->fontCacheFiles, record->resourceFolderCount);
+    fonts.commonCacheFile = utf8FromUtf16(record->commonFontCacheFile);
+    fonts.systemCacheFile = utf8FromUtf16(record->systemFontCacheFile);
+    writeFontCacheFiles(fonts);
+
+    RendererOptions options;
+    options.browser.executable = environmentOr("QDL_BROWSER", "chromium");
+    options.browser.logFile = environmentOr("QDL_BROWSER_LOG", "");
+    options.browser.guard = libraryFolder() + "/" + kGuardName;
+    options.browser.fontconfigText = fontconfigText(fontConfigurationOf(fonts));
+    options.timeout = conversionTimeout();
+    if (access(options.browser.guard.c_str(), X_OK) != 0) {
+      fprintf(stderr, "VarnoQDL: cannot run %s: %s\n", options.browser.guard.c_str(),
+              strerror(errno));
+      return 2;
+    }
+    current() = std::make_unique<Library>(std::move(options));
+    return 0;
+  } catch (const std::exception& e) {
+    fprintf(stderr, "VarnoQDL: initialisation failed: %s\n", e.what());
+    return 3;
+  }
+}
+
+QDL_EXPORT void QDLTerm(void) { current().reset(); }
+
+QDL_EXPORT const QdlCoreHFT* QDLGetCoreHFT(void) { return library() ? coreTable() : nullptr; }

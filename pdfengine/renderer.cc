@@ -1,0 +1,114 @@
+#include "pdfengine/renderer.h"
+
+#include <errno.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "pdfengine/page_printer.h"
+#include "pdfengine/page_source.h"
+
+namespace pdfengine {
+namespace {
+
+constexpr auto kStartLimit = std::chrono::seconds(30);
+constexpr auto kAnswerLimit = std::chrono::seconds(5);
+
+std::string currentFolder() {
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::current_path(error);
+  return error ? "/" : folder.string();
+}
+
+std::optional<std::string> readFile(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (in && (text << in.rdbuf())) return text.str();
+  *error = "Could not read " + path + ": " + strerror(errno ? errno : EIO);
+  return std::nullopt;
+}
+
+// Removes a file when it goes out of scope.
+struct TemporaryFile {
+  std::string path;
+  ~TemporaryFile() {
+    if (!path.empty()) unlink(path.c_str());
+  }
+};
+
+}  // namespace
+
+bool Renderer::browserAnswers() {
+  return client_ && !client_->closed() &&
+         client_->call("Browser.getVersion", nlohmann::json::object(), "",
+                       Clock::now() + kAnswerLimit).status == DevToolsClient::Status::kOk;
+}
+
+std::optional<ConversionError> Renderer::ensureBrowser() {
+  if (browser_ && browserAnswers()) return std::nullopt;
+  stopBrowser();
+  std::string error;
+  browser_ = BrowserProcess::start(options_.browser, &error);
+  if (!browser_) return ConversionError{kBrowserUnavailable, error};
+  client_ = std::make_unique<DevToolsClient>(browser_->pipe());
+  if (client_->call("Browser.getVersion", nlohmann::json::object(), "", Clock::now() + kStartLimit)
+          .status == DevToolsClient::Status::kOk)
+    return std::nullopt;
+  const std::optional<int> exitCode = browser_->exitCode(std::chrono::seconds(1));
+  std::string message = "The browser " + options_.browser.executable;
+  if (exitCode == 127)
+    message += " could not be run";
+  else if (exitCode)
+    message += " ended at start with exit code " + std::to_string(*exitCode);
+  else
+    message += " did not answer within " + std::to_string(kStartLimit.count()) + " s";
+  stopBrowser();
+  return ConversionError{kBrowserUnavailable, message};
+}
+
+void Renderer::stopBrowser() {
+  client_.reset();
+  browser_.reset();
+}
+
+RenderResult Renderer::render(const std::string& source, const std::string& baseUrl,
+                              const PageLayout& layout) {
+  RenderResult result;
+  std::string error;
+  std::optional<PageSource> page = resolvePageSource(source, currentFolder(), &error);
+  if (!page) {
+    result.error = ConversionError{kInvalidSource, error};
+    return result;
+  }
+  if ((result.error = ensureBrowser())) return result;
+
+  // A base URL is applied by loading a copy of the page that names it as its
+  // base. Pages from the web are loaded as they are.
+  TemporaryFile copy;
+  std::string url = page->url;
+  if (!baseUrl.empty() && !page->filePath.empty()) {
+    std::optional<std::string> html = readFile(page->filePath, &error);
+    if (!html) {
+      result.error = ConversionError{kInvalidSource, error};
+      return result;
+    }
+    copy.path = browser_->scratchFolder() + "/page-" + std::to_string(++pageCopies_) + ".html";
+    std::ofstream out(copy.path, std::ios::binary | std::ios::trunc);
+    if (!(out << withBaseHref(*html, baseUrl)) || !out.flush()) {
+      result.error = ConversionError{kInvalidSource, "Could not write " + copy.path};
+      return result;
+    }
+    url = fileUrlOf(copy.path);
+  }
+
+  PrintOutcome outcome = printPage(*client_, url, page->url, layout, options_.timeout);
+  if (outcome.restartBrowser) stopBrowser();
+  result.pdf = std::move(outcome.pdf);
+  result.error = std::move(outcome.error);
+  return result;
+}
+
+}  // namespace pdfengine

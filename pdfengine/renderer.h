@@ -1,0 +1,51 @@
+// Renders pages to PDF with the headless browser: starts it when it is first
+// needed, checks before each conversion that it still answers, and starts it
+// afresh after it ended, crashed or stopped answering, so that one failed page
+// never breaks the conversions after it.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "pdfengine/browser_process.h"
+#include "pdfengine/conversion_error.h"
+#include "pdfengine/devtools_client.h"
+#include "pdfengine/print_parameters.h"
+
+namespace pdfengine {
+
+struct RendererOptions {
+  BrowserOptions browser;
+  std::chrono::milliseconds timeout{60 * 1000};  // for one page, from loading to printing
+};
+
+struct RenderResult {
+  std::string pdf;
+  std::optional<ConversionError> error;
+};
+
+class Renderer {
+ public:
+  explicit Renderer(RendererOptions options) : options_(std::move(options)) {}
+  ~Renderer() { stopBrowser(); }
+
+  // source: an http(s) URL, a file URL or a file path. baseUrl, when not
+  // empty, is what the page's relative references resolve against.
+  RenderResult render(const std::string& source, const std::string& baseUrl,
+                      const PageLayout& layout);
+  // Starts the browser unless it runs and answers.
+  std::optional<ConversionError> ensureBrowser();
+  void stopBrowser();
+
+ private:
+  bool browserAnswers();
+
+  RendererOptions options_;
+  std::unique_ptr<BrowserProcess> browser_;
+  std::unique_ptr<DevToolsClient> client_;
+  unsigned long pageCopies_ = 0;
+};
+
+}  // namespace pdfengine
