@@ -104,6 +104,7 @@ void CommandRunner::wait(const Command& command) {
       const int code = observations_.exitCode().value_or(-1);
       reporter_.report("service exited with code " + std::to_string(code),
                        {{"cmd", "wait"}, {"target", "exit"}, {"code", code}});
+      exitShown_ = true;
       break;
     }
   }

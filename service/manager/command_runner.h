@@ -22,6 +22,8 @@ class CommandRunner {
 
   // Failures are reported before returning kFailed.
   CommandOutcome run(const Command& command);
+  // Whether a `wait exit` has shown the service's exit code.
+  bool exitShown() const { return exitShown_; }
 
  private:
   // The registered controller; throws std::runtime_error when there is none.
@@ -39,6 +41,7 @@ class CommandRunner {
   ServiceProcess& service_;
   const std::chrono::milliseconds timeout_;
   CORBA::Object_var handler_;
+  bool exitShown_ = false;
 };
 
 }  // namespace ksvmanager

@@ -161,7 +161,12 @@ int runManager(const ManagerOptions& options) {
       observations.waitForExit(timeout);
     }
     const int code = observations.exitCode().value_or(-1);
-    reporter.report("service ended with code " + std::to_string(code), {{"cmd", "end"}, {"code", code}});
+    const nlohmann::json entry = {{"cmd", "end"}, {"code", code}};
+    if (runner.exitShown()) {
+      reporter.trace(entry);
+    } else {
+      reporter.report("service ended with code " + std::to_string(code), entry);
+    }
   }
 
   dataManager->removeTempFiles();
