@@ -1,0 +1,135 @@
+"""Fixtures of the pdfconvert end-to-end tests: the worker as a process, a
+local web server for the pages, and readers of the PDFs it writes."""
+
+import functools
+import http.server
+import os
+import pathlib
+import re
+import socket
+import subprocess
+import threading
+import time
+
+import pytest
+
+import client
+
+HERE = pathlib.Path(__file__).resolve().parent
+BUILD = pathlib.Path(os.environ.get("RUK_BUILD_DIR", HERE.parents[1] / "build"))
+PDFCONVERT = BUILD / "pdfworker" / "pdfconvert"
+# The worker loads its library from ../Folvane/... relative to its current
+# directory; the build puts the library there for a worker run in here.
+WORKER_DIR = BUILD / "pdfworker"
+ENOUGH_MEMORY = str(4 << 30)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Worker:
+    """A pdfconvert process and what it printed."""
+
+    def __init__(self, args, cwd, env, out_path):
+        self.port = int(args[0]) if args else None
+        self._out_path = out_path
+        self._out = open(out_path, "wb")
+        self.proc = subprocess.Popen([str(PDFCONVERT), *args], cwd=cwd, env=env,
+                                     stdout=self._out, stderr=subprocess.STDOUT)
+
+    def wait_listening(self, limit=30):
+        """Waits until the port takes connections (a connection closed at
+        once gets no answer and the worker goes on with the next one)."""
+        deadline = time.monotonic() + limit
+        while time.monotonic() < deadline:
+            if self.proc.poll() is not None:
+                raise AssertionError("pdfconvert ended early: %s" % self.output())
+            try:
+                socket.create_connection(("127.0.0.1", self.port), timeout=1).close()
+                return self
+            except OSError:
+                time.sleep(0.05)
+        raise AssertionError("pdfconvert does not listen on %d" % self.port)
+
+    def request(self, body, timeout=180):
+        return client.request(self.port, body, timeout)
+
+    def exchange(self, data, timeout=60):
+        return client.exchange(self.port, data, timeout)
+
+    def wait(self, limit=30):
+        return self.proc.wait(limit)
+
+    def output(self):
+        self._out.flush()
+        return pathlib.Path(self._out_path).read_bytes().decode("utf-8", "replace")
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        self._out.close()
+
+
+def run_worker(*args, env=None, timeout=30):
+    """Runs pdfconvert to its end; for arguments it ends on by itself."""
+    return subprocess.run([str(PDFCONVERT), *map(str, args)], cwd=WORKER_DIR, env=env,
+                          capture_output=True, text=True, timeout=timeout)
+
+
+@pytest.fixture
+def worker_env(tmp_path):
+    env = dict(os.environ)
+    env["XDG_DATA_HOME"] = str(tmp_path / "appdata")
+    return env
+
+
+@pytest.fixture
+def start_worker(tmp_path, worker_env):
+    """start_worker(port, parent, limit, cwd=...) starts pdfconvert and waits
+    until it listens; the defaults are a free port, this process as parent
+    and a memory limit it will not reach."""
+    started = []
+
+    def start(port=None, parent=None, limit=ENOUGH_MEMORY, cwd=WORKER_DIR):
+        args = [port or free_port(), parent or os.getpid(), limit]
+        worker = Worker([str(a) for a in args], cwd, worker_env,
+                        tmp_path / ("worker%d.out" % len(started)))
+        started.append(worker)
+        return worker.wait_listening()
+
+    yield start
+    for worker in started:
+        worker.stop()
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+@pytest.fixture(scope="session")
+def pages():
+    """Base URL of a web server on 127.0.0.1 that serves pages/."""
+    handler = functools.partial(QuietHandler, directory=str(HERE / "pages"))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    yield "http://127.0.0.1:%d/" % server.server_address[1]
+    server.shutdown()
+    server.server_close()
+
+
+def pdf_info(path):
+    out = subprocess.run(["pdfinfo", str(path)], check=True, capture_output=True, text=True).stdout
+    info = dict(line.split(":", 1) for line in out.splitlines() if ":" in line)
+    width, height = re.match(r"\s*([\d.]+) x ([\d.]+) pts", info["Page size"]).groups()
+    return {"pages": int(info["Pages"]), "width": float(width), "height": float(height)}
+
+
+def pdf_text(path):
+    return subprocess.run(["pdftotext", "-layout", str(path), "-"], check=True,
+                          capture_output=True, text=True).stdout

@@ -1,0 +1,86 @@
+"""How the worker starts and ends: its arguments, the parent watch, the
+memory limit, Terminate, and a PDF library that cannot be loaded."""
+
+import os
+import socket
+import subprocess
+
+import client
+from conftest import ENOUGH_MEMORY, free_port, run_worker
+
+PORT_MESSAGE = "Failed to initialize server port."
+
+
+def test_without_memory_limit_it_stops_before_serving():
+    port = free_port()
+    ended = run_worker(port, os.getpid())
+    assert ended.returncode == 1
+    assert ended.stdout == "Rendr Process reached maximum memory limit."
+    with socket.socket() as s:  # and it never listened
+        assert s.connect_ex(("127.0.0.1", port)) != 0
+
+
+def test_no_port_to_listen_on():
+    assert run_worker().stdout == PORT_MESSAGE
+    assert run_worker().returncode == 0
+    with socket.socket() as taken:
+        taken.bind(("127.0.0.1", 0))
+        taken.listen()
+        ended = run_worker(taken.getsockname()[1], os.getpid(), ENOUGH_MEMORY)
+    assert (ended.returncode, ended.stdout) == (0, PORT_MESSAGE)
+
+
+def test_without_parent_it_refuses_to_start():
+    ended = run_worker(free_port())
+    assert ended.returncode == 2
+    assert "Usage: pdfconvert" in ended.stderr
+
+
+def test_help():
+    ended = run_worker("--help")
+    assert ended.returncode == 0
+    assert "Usage: pdfconvert <port> <parent-process-id>" in ended.stdout
+
+
+def test_parent_that_is_not_running_ends_it_at_once():
+    for parent in ("0", "not-a-number", "-1", str(0x3FFFFFFF)):
+        assert run_worker(free_port(), parent, ENOUGH_MEMORY).returncode == 0, parent
+
+
+def test_parent_that_ends_ends_it(start_worker):
+    parent = subprocess.Popen(["sleep", "600"])
+    worker = start_worker(parent=parent.pid)
+    parent.kill()
+    parent.wait()
+    # It checks every five seconds; allow for a loaded machine.
+    assert worker.wait(30) == 0
+
+
+def test_parent_that_is_a_zombie_counts_as_ended(start_worker):
+    parent = subprocess.Popen(["sleep", "600"])
+    worker = start_worker(parent=parent.pid)
+    parent.kill()  # not collected: a zombie until parent.wait()
+    try:
+        assert worker.wait(30) == 0
+    finally:
+        parent.wait()
+
+
+def test_terminate_ends_it_without_converting(start_worker, tmp_path, pages):
+    worker = start_worker()
+    destination = tmp_path / "never.pdf"
+    body = client.conversion_request(
+        tasks=[{"SourceURL": pages + "alpha.html", "DestFile": str(destination)}], terminate=True)
+    assert worker.request(body) is None
+    assert worker.wait() == 0
+    assert not destination.exists()
+
+
+def test_library_that_cannot_be_loaded(start_worker, tmp_path):
+    # Started elsewhere, the worker finds no library beside its folder.
+    elsewhere = tmp_path / "a" / "b"
+    elsewhere.mkdir(parents=True)
+    worker = start_worker(cwd=elsewhere)
+    raw = worker.exchange(client.frame(client.conversion_request()))
+    assert raw == b"InitializePDF:FAILED\0"
+    assert worker.wait() == 255  # -1
