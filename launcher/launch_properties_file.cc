@@ -29,11 +29,12 @@ std::wstring escapeLaunchProperty(std::wstring_view text) {
 std::wstring environmentLines(const Environment& environment) {
   std::wstring lines;
   environment.forEach([&](const std::wstring& name, const std::wstring& value) {
-    const std::wstring escapedName = escapeLaunchProperty(name);
+    // The case changes before escaping: upper-casing an escape would turn its
+    // "\u" into "\U", which the Java side does not read as an escape.
     const std::wstring rest = L"=" + escapeLaunchProperty(environment.expand(value)) + L"\n";
-    lines += L"ruk.nl.env." + platform::asciiLower(escapedName) + rest;
-    lines += L"ruk.nl.env." + platform::asciiUpper(escapedName) + rest;
-    lines += L"ruk.nl.env.exact_case." + escapedName + rest;
+    lines += L"ruk.nl.env." + escapeLaunchProperty(platform::asciiLower(name)) + rest;
+    lines += L"ruk.nl.env." + escapeLaunchProperty(platform::asciiUpper(name)) + rest;
+    lines += L"ruk.nl.env.exact_case." + escapeLaunchProperty(name) + rest;
   });
   return lines;
 }

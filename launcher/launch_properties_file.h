@@ -19,9 +19,8 @@ class Environment;
 std::wstring escapeLaunchProperty(std::wstring_view text);
 
 // The three lines for each variable, in table order: "ruk.nl.env." with the
-// escaped name ASCII-lower-cased, then upper-cased, then
-// "ruk.nl.env.exact_case." with it as is; each "=" and the escaped, expanded
-// value.
+// name ASCII-lower-cased, then upper-cased, then "ruk.nl.env.exact_case." with
+// it as is, each escaped; each "=" and the escaped, expanded value.
 std::wstring environmentLines(const Environment& environment);
 
 // "ruk.nl.current.vm=" and the escaped path of the VM's executable.
