@@ -6,17 +6,12 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "jni/folderpick/dialog_runner.h"
 
 namespace {
-
-constexpr int kPreferredWidth = 800;
-constexpr int kPreferredHeight = 560;
 
 void printUsage(FILE* out) {
   std::fputs(
@@ -52,8 +47,6 @@ void fitToScreen(GtkWindow* window) {
   hints.max_width = area.width;
   hints.max_height = area.height;
   gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MAX_SIZE);
-  gtk_window_set_default_size(window, std::min(kPreferredWidth, area.width),
-                              std::min(kPreferredHeight, area.height));
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);
 }
 
@@ -100,7 +93,6 @@ int main(int argc, char** argv) {
   // Return accepts, also after a path was typed into the location bar.
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
   fitToScreen(GTK_WINDOW(dialog));
-  gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
 
   g_unix_fd_add(folderpick::kAnswerDescriptor, G_IO_ERR, onCallerGone, dialog);
 

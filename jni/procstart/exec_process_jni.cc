@@ -29,11 +29,14 @@ jint startAndWait(JNIEnv* env, jstring program, jstring folder, jstring argument
   // Flushed now: the program started next writes to the same standard output.
   std::fflush(stdout);
 
+  // A failed copy leaves the VM's OutOfMemoryError pending: no further JNI
+  // call may be made but to release what was copied before.
   const jnihelpers::UtfChars programText(env, program);
+  if (programText.failed()) return ENOMEM;
   const jnihelpers::UtfChars folderText(env, folder);
+  if (folderText.failed()) return ENOMEM;
   const jnihelpers::UtfChars argumentsText(env, arguments);
-  if (programText.failed() || folderText.failed() || argumentsText.failed())
-    return ENOMEM;  // the VM's OutOfMemoryError is pending
+  if (argumentsText.failed()) return ENOMEM;
   if (programText.isNull() || folderText.isNull() || argumentsText.isNull()) return EINVAL;
 
   const procstart::ExecResult result = procstart::execAndWait(

@@ -32,9 +32,9 @@ def results(result):
 
 @pytest.mark.parametrize("mode", ["hidden", "minimized"])
 def test_starts_program_in_folder_with_arguments(jvm, work_dir, mode):
-    folder = work_dir / "d\u00e9 j\u00e0"  # blanks and non-ASCII in the folder
-    script = make_script(folder, "show args", ARGV_SCRIPT)
-    r = jvm.run("ExecCall", "call", mode, "show args", str(folder) + "/",
+    folder = work_dir / "d\u00e9 j\u00e0"  # blanks and non-ASCII in folder and program
+    script = make_script(folder, "show \u00e1rgs", ARGV_SCRIPT)
+    r = jvm.run("ExecCall", "call", mode, "show \u00e1rgs", str(folder) + "/",
                 '-q "a b" "say \\"hi\\"" \u00e9t\u00e9 ""')
     assert r.returncode == 0, r.stderr
     out = lines(r)
