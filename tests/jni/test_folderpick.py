@@ -74,7 +74,7 @@ def test_dialogs_from_two_threads_answer_each_caller(jvm, xserver, work_dir):
     java = jvm.start("BrowseCall", "First dialog", "Second dialog", DISPLAY=xserver,
                      GSETTINGS_BACKEND="memory")
     answer(xserver, dialog_window(xserver, "Second dialog"), typed=str(second) + "/")
-    answer(xserver, dialog_window(xserver, "First dialog"), typed=str(first))
+    answer(xserver, dialog_window(xserver, "First dialog"), typed=str(first) + "/")
     assert results(java) == {"First dialog": str(first), "Second dialog": str(second)}
 
 
