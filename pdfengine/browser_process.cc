@@ -29,6 +29,17 @@ std::string systemError(const std::string& what, int error) {
   return what + ": " + strerror(error);
 }
 
+// Where the scratch folder is made: in $TMPDIR, unless that path is too long
+// for the socket the browser makes in its temporary folder (a socket path has
+// at most 107 bytes, and the browser adds up to 47 to it).
+std::string scratchFolderTemplate() {
+  constexpr size_t kLongestFolder = 107 - 47;
+  const std::string name = "/qdl-browser-XXXXXX";
+  const char* tmp = getenv("TMPDIR");
+  if (tmp && *tmp && strlen(tmp) + name.size() <= kLongestFolder) return tmp + name;
+  return "/tmp" + name;
+}
+
 bool writeFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
@@ -62,17 +73,20 @@ std::unique_ptr<BrowserProcess> BrowserProcess::start(const BrowserOptions& opti
                                                       std::string* error) {
   std::unique_ptr<BrowserProcess> browser(new BrowserProcess());
 
-  const char* tmp = getenv("TMPDIR");
-  std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/qdl-browser-XXXXXX";
+  std::string folder = scratchFolderTemplate();
   if (!mkdtemp(folder.data())) {
     *error = systemError("Could not create a scratch folder for the browser in " + folder, errno);
     return nullptr;
   }
   browser->scratchFolder_ = folder;
 
+  // The browser keeps its temporary files in the scratch folder too, so that
+  // they go with it.
   std::vector<std::string> environment;
   for (char** e = environ; *e; ++e)
-    if (strncmp(*e, "FONTCONFIG_FILE=", 16) != 0) environment.emplace_back(*e);
+    if (strncmp(*e, "FONTCONFIG_FILE=", 16) != 0 && strncmp(*e, "TMPDIR=", 7) != 0)
+      environment.emplace_back(*e);
+  environment.push_back("TMPDIR=" + folder);
   if (!options.fontconfigText.empty()) {
     const std::string fontconfigFile = folder + "/fonts.conf";
     if (!writeFile(fontconfigFile, options.fontconfigText)) {

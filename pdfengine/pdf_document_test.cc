@@ -1,0 +1,136 @@
+#include "pdfengine/pdf_document.h"
+
+#include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <filesystem>
+#include <fstream>
+
+namespace pdfengine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A PDF whose pages are as wide as the numbers given, each with a content
+// stream that names its width.
+std::string pdfWithPages(const std::vector<int>& widths) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  QPDFPageDocumentHelper pages(pdf);
+  for (int width : widths) {
+    QPDFObjectHandle content = QPDFObjectHandle::newStream(&pdf, "% page " + std::to_string(width));
+    QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Page /MediaBox [0 0 " + std::to_string(width) + " 100] >>"));
+    page.replaceKey("/Contents", content);
+    pages.addPage(QPDFPageObjectHelper(page), false);
+  }
+  QPDFWriter writer(pdf);
+  writer.setOutputMemory();
+  writer.write();
+  auto buffer = writer.getBufferSharedPointer();
+  return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+}
+
+std::unique_ptr<PdfDocument> document(const std::vector<int>& widths) {
+  std::string error;
+  auto doc = PdfDocument::fromBytes(pdfWithPages(widths), &error);
+  EXPECT_TRUE(doc) << error;
+  return doc;
+}
+
+// The widths of the saved file's pages, checked against their content.
+std::vector<int> savedWidths(const fs::path& file) {
+  QPDF pdf;
+  pdf.processFile(file.c_str());
+  std::vector<int> widths;
+  for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+    const int width = page.getMediaBox().getArrayItem(2).getIntValueAsInt();
+    auto data = page.getObjectHandle().getKey("/Contents").getStreamData();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()),
+              "% page " + std::to_string(width));
+    widths.push_back(width);
+  }
+  return widths;
+}
+
+class PdfDocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("pdf_document_test_" + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+  fs::path folder_;
+};
+
+TEST_F(PdfDocumentTest, InsertsPagesWhereAsked) {
+  struct Case {
+    int after, first, count;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {PdfDocument::kAfterLastPage, 0, PdfDocument::kAllPages, {100, 200, 1, 2, 3}},
+      {PdfDocument::kBeforeFirstPage, 0, PdfDocument::kAllPages, {1, 2, 3, 100, 200}},
+      {0, 0, PdfDocument::kAllPages, {100, 1, 2, 3, 200}},
+      {7, 0, PdfDocument::kAllPages, {100, 200, 1, 2, 3}},
+      {PdfDocument::kAfterLastPage, 1, 1, {100, 200, 2}},
+      {PdfDocument::kAfterLastPage, 2, 10, {100, 200, 3}},
+  };
+  for (const Case& c : cases) {
+    auto target = document({100, 200});
+    {
+      // The source is closed before the target is saved.
+      auto source = document({1, 2, 3});
+      std::string error;
+      ASSERT_TRUE(target->insertPages(*source, c.after, c.first, c.count, &error)) << error;
+    }
+    std::string error;
+    const fs::path out = folder_ / "out.pdf";
+    ASSERT_TRUE(target->save(out, &error)) << error;
+    EXPECT_EQ(savedWidths(out), c.expected) << "after " << c.after << " first " << c.first;
+  }
+}
+
+TEST_F(PdfDocumentTest, ChainedInsertsKeepEverySource) {
+  auto first = document({10});
+  {
+    auto second = document({20});
+    auto third = document({30});
+    std::string error;
+    ASSERT_TRUE(second->insertPages(*third, PdfDocument::kAfterLastPage, 0, PdfDocument::kAllPages, &error));
+    ASSERT_TRUE(first->insertPages(*second, PdfDocument::kAfterLastPage, 0, PdfDocument::kAllPages, &error));
+  }
+  std::string error;
+  ASSERT_TRUE(first->save(folder_ / "out.pdf", &error)) << error;
+  EXPECT_EQ(savedWidths(folder_ / "out.pdf"), (std::vector<int>{10, 20, 30}));
+}
+
+TEST_F(PdfDocumentTest, SaveReplacesWholeOrLeavesNothing) {
+  const fs::path out = folder_ / "out.pdf";
+  std::ofstream(out) << "old content";
+  std::string error;
+  ASSERT_TRUE(document({50})->save(out, &error)) << error;
+  EXPECT_EQ(savedWidths(out), std::vector<int>{50});
+
+  EXPECT_FALSE(document({50})->save(folder_ / "no such folder" / "out.pdf", &error));
+  EXPECT_NE(error.find("no such folder"), std::string::npos) << error;
+  std::vector<fs::path> left;
+  for (const auto& entry : fs::directory_iterator(folder_)) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<fs::path>{"out.pdf"}) << "no partial file stays behind";
+}
+
+TEST_F(PdfDocumentTest, RefusesWhatIsNotAPdf) {
+  for (const std::string& bytes : {std::string(), std::string("<html>not a pdf</html>"),
+                                  pdfWithPages({}), pdfWithPages({10}).substr(0, 40)}) {
+    std::string error;
+    EXPECT_EQ(PdfDocument::fromBytes(bytes, &error), nullptr) << bytes.substr(0, 20);
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+}  // namespace
+}  // namespace pdfengine

@@ -1,0 +1,222 @@
+"""The PDF library driven through its C interface with the real browser; the
+PDFs it writes are checked with pdfinfo, pdftotext and pdffonts."""
+import json
+import re
+import socket
+import subprocess
+import time
+from pathlib import Path
+
+from conftest import pdfinfo, pdftext
+
+NAVIGATION_FAILED, INVALID_SOURCE, TIMED_OUT, RENDERER_CRASHED, PRINT_FAILED = \
+    1002, 1001, 1003, 1004, 1006
+
+
+def page(folder, name, body, head=""):
+    path = folder / name
+    path.write_text(f"<!DOCTYPE html><html><head>{head}</head><body>{body}</body></html>")
+    return path
+
+
+def test_pages_are_converted_merged_and_saved_with_their_layout(engine):
+    page(engine.folder, "one.html", "<h1>First page text</h1>", "<title>One</title>")
+    page(engine.folder, "two.html", "<p>Second page text</p>")
+    out = engine.folder / "merged.pdf"
+    report = engine.run({"steps": [
+        {"source": str(engine.folder / "one.html")},
+        {"source": "two.html",  # relative to the host's current folder
+         "settings": {"PageWidth": 595, "PageHeight": 842, "IsLandscape": True}},
+        {"source": (engine.folder / "one.html").as_uri(), "settings": {"HeaderFooter": True}},
+        {"do": "save", "path": str(out)},
+    ]})
+    assert report["missing"] == [] and not report["wrongVersion"]
+    assert [r["ok"] for r in report["results"]] == [True, True, True], report
+    info = pdfinfo(out, "-f", "1", "-l", "3")
+    assert "Pages:           3" in info
+    assert "Page    1 size:  612 x 792 pts" in info
+    assert re.search(r"Page    2 size:  841\.\d+ x 594\.\d+ pts|Page    2 size:  842 x 595 pts", info)
+    text = pdftext(out)
+    assert text.index("First page text") < text.index("Second page text")
+    # The header names the page title, the footer its URL and page number.
+    third = text.split("\f")[2]
+    assert "One" in third and "one.html" in third and "1/1" in third
+    assert report["browsers"], "the browser runs until the library is terminated"
+
+
+def closed_port():
+    """A loopback port nobody listens on."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def test_failures_say_what_happened_and_later_pages_still_convert(engine, web):
+    page(engine.folder, "fine.html", "<p>Still fine</p>")
+    out = engine.folder / "out.pdf"
+    cases = [
+        (str(engine.folder / "missing.html"), NAVIGATION_FAILED, "net::ERR_FILE_NOT_FOUND"),
+        (web.url + "/status/404", 404, "HTTP error 404"),
+        (web.url + "/status/500", 500, "HTTP error 500"),
+        (f"http://127.0.0.1:{closed_port()}/", NAVIGATION_FAILED, "net::ERR_CONNECTION_REFUSED"),
+        ("chrome://settings", INVALID_SOURCE, "Unsupported source URL scheme"),
+        ("", INVALID_SOURCE, "No source given"),
+    ]
+    steps = [{"source": source} for source, _, _ in cases]
+    steps.append({"source": "fine.html", "settings": {"LeftMargin": 400, "RightMargin": 400}})
+    steps.append({"source": "fine.html"})
+    steps.append({"do": "save", "path": str(out)})
+    report = engine.run({"steps": steps})
+    results = report["results"]
+    for (source, code, words), result in zip(cases, results):
+        assert not result["ok"], source
+        assert result["code"] == code, (source, result)
+        assert words in result["message"] and source in result["message"], (source, result)
+    # Margins that leave no room for the page are refused by the browser.
+    assert not results[-2]["ok"] and results[-2]["code"] == PRINT_FAILED, results[-2]
+    assert results[-1]["ok"]
+    assert "Still fine" in pdftext(out)
+
+
+def test_a_hung_page_is_cut_off_by_the_deadline(engine, web):
+    page(engine.folder, "loop.html", "<script>for (;;) {}</script>")
+    page(engine.folder, "fine.html", "<p>After the hang</p>")
+    out = engine.folder / "out.pdf"
+    report = engine.run({"steps": [
+        {"source": str(engine.folder / "loop.html")},
+        {"source": web.url + "/hang"},
+        {"source": "fine.html"},
+        {"do": "save", "path": str(out)},
+    ]}, env={"QDL_TIMEOUT": "3"})
+    loop, hang, fine = report["results"]
+    for result in (loop, hang):
+        assert not result["ok"] and result["code"] == TIMED_OUT, result
+        assert "Timed out after 3 s" in result["message"]
+        assert result["seconds"] < 20
+    assert fine["ok"], fine
+    assert "After the hang" in pdftext(out)
+
+
+def test_a_crashed_renderer_is_reported_and_the_next_page_converts(engine):
+    page(engine.folder, "loop.html", "<script>for (;;) {}</script>")
+    page(engine.folder, "fine.html", "<p>After the crash</p>")
+    report = engine.run({"steps": [
+        {"source": "loop.html", "killRendererAfter": 2},
+        {"source": "fine.html"},
+    ]}, env={"QDL_TIMEOUT": "40"})
+    crashed, fine = report["results"]
+    assert not crashed["ok"] and crashed["code"] == RENDERER_CRASHED, crashed
+    assert "crashed" in crashed["message"] and crashed["seconds"] < 30
+    assert fine["ok"], fine
+
+
+def test_a_killed_browser_is_started_again(engine):
+    page(engine.folder, "fine.html", "<p>Fine</p>")
+    report = engine.run({"steps": [
+        {"source": "fine.html"}, {"do": "kill-browser"}, {"source": "fine.html"},
+    ]})
+    assert [r["ok"] for r in report["results"]] == [True, True], report
+
+
+def test_a_missing_browser_is_reported(engine):
+    page(engine.folder, "fine.html", "<p>Fine</p>")
+    report = engine.run({"steps": [{"source": "fine.html"}]},
+                        env={"QDL_BROWSER": "/nonexistent/chromium"})
+    result = report["results"][0]
+    assert not result["ok"] and result["code"] == 1005
+    assert "/nonexistent/chromium could not be run" in result["message"]
+
+
+def test_no_browser_outlives_a_killed_host(engine):
+    page(engine.folder, "fine.html", "<p>Fine</p>")
+    driver = engine.start({"steps": [{"source": "fine.html"}, {"do": "report"},
+                                     {"do": "pause", "seconds": 120}]})
+    try:
+        running = json.loads(driver.stdout.readline())
+        browsers, scratch = running["browsers"], [Path(f) for f in running["scratch"]]
+        assert browsers and scratch and all(f.is_dir() for f in scratch)
+    finally:
+        driver.kill()
+        driver.wait()
+    deadline = time.monotonic() + 15
+    while time.monotonic() < deadline and (alive(browsers) or any(f.exists() for f in scratch)):
+        time.sleep(0.2)
+    assert not alive(browsers)
+    assert not any(f.exists() for f in scratch), "the browser's scratch folder is removed"
+
+
+def alive(pids):
+    living = []
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                if f.read().rsplit(")", 1)[1].split()[0] != "Z":
+                    living.append(pid)
+        except OSError:
+            pass
+    return living
+
+
+def test_base_url_resolves_relative_references(engine, web):
+    styles = engine.folder / "styles"
+    styles.mkdir()
+    (styles / "look.css").write_text('body::after { content: "STYLED FROM BASE"; }')
+    (web.root / "look.css").write_text('body::after { content: "STYLED OVER HTTP"; }')
+    source = page(engine.folder, "plain.html", "<p>Body</p>",
+                  '<link rel="stylesheet" href="look.css">')
+    file_out, web_out = engine.folder / "file.pdf", engine.folder / "web.pdf"
+    report = engine.run({"steps": [
+        {"source": str(source), "baseUrl": styles.as_uri() + "/"},
+        {"do": "save", "path": str(file_out)},
+        {"source": str(source), "baseUrl": web.url + "/"},
+        {"do": "save", "path": str(web_out)},
+    ]})
+    assert all(r["ok"] for r in report["results"]), report
+    assert "STYLED FROM BASE" in pdftext(file_out)
+    assert "STYLED OVER HTTP" in pdftext(web_out)
+    assert source.read_text().count("<base") == 0, "the source file itself is left alone"
+
+
+def renamed_font(source, folder):
+    """A copy of a system font whose family and PostScript names are changed, so
+    that only a renderer given its folder can find it by that name."""
+    data = source.read_bytes()
+    for old, new in ((b"DejaVu Sans", b"Qdlfix Sans"), (b"DejaVuSans", b"QdlfixSans")):
+        data = data.replace(old, new).replace(old.decode().encode("utf-16-be"),
+                                              new.decode().encode("utf-16-be"))
+    folder.mkdir(parents=True)
+    (folder / "QdlfixSans.ttf").write_bytes(data)
+
+
+def test_a_customer_font_folder_changes_the_fonts_used(engine):
+    system_font = subprocess.run(["fc-match", "-f", "%{file}", "DejaVu Sans:style=Book"],
+                                 check=True, capture_output=True, text=True).stdout
+    fonts = engine.folder / "customer fonts"
+    renamed_font(Path(system_font), fonts)
+    page(engine.folder, "font.html", "<p>Customer font text</p>",
+         "<style>p { font-family: 'Qdlfix Sans', monospace; }</style>")
+    cache = engine.folder / "data" / "cache"
+    cache.mkdir(parents=True)
+    with_folder, without = engine.folder / "with.pdf", engine.folder / "without.pdf"
+    report = engine.run({
+        "folders": [str(fonts), str(engine.folder / "no such folder")],
+        "cacheFiles": [str(cache / "VarnoFnt00.lst"), str(cache / "VarnoFnt01.lst")],
+        "commonCacheFile": str(cache / "VarnoFntComm.lst"),
+        "systemCacheFile": str(cache / "VarnoFntSys.lst"),
+        "steps": [{"source": "font.html"}, {"do": "save", "path": str(with_folder)}]})
+    assert report["results"][0]["ok"], report
+    engine.run({"steps": [{"source": "font.html"}, {"do": "save", "path": str(without)}]})
+
+    def fonts_of(pdf):
+        return subprocess.run(["pdffonts", str(pdf)], check=True, capture_output=True,
+                              text=True).stdout
+    assert "QdlfixSans" in fonts_of(with_folder)
+    assert "QdlfixSans" not in fonts_of(without)
+    assert (cache / "VarnoFnt00.lst").read_text() == str(fonts / "QdlfixSans.ttf") + "\n"
+    assert (cache / "VarnoFnt01.lst").read_text() == ""
+    assert str(fonts / "QdlfixSans.ttf") in (cache / "VarnoFntComm.lst").read_text()
+    assert system_font in (cache / "VarnoFntSys.lst").read_text()
+
+
+def test_a_short_init_record_is_refused(engine):
+    assert engine.run({"shortRecord": True, "steps": []})["init"] != 0
