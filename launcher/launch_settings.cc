@@ -10,8 +10,8 @@ namespace launcher {
 
 namespace {
 
-// A double quote inside a quoted or plain argument, written so that the
-// Windows command-line rules give it back as a literal quote.
+// Appends `text` with each double quote written as \", which the Windows
+// command-line rules read back as a literal quote, inside quotes or not.
 void appendEscapingQuotes(std::wstring& out, std::wstring_view text) {
   for (wchar_t c : text) {
     if (c == L'"') out += L'\\';

@@ -1,6 +1,7 @@
 #include "launcher/jvm/java_command_line.h"
 
 #include "launcher/file_path.h"
+#include "launcher/jvm/java_executable.h"
 #include "platform/host.h"
 
 namespace launcher {
@@ -68,9 +69,7 @@ std::wstring composeJ1vmCommandLine(std::wstring_view executable, const LaunchSe
   if (settings.compiler) append(line, L"-nojit");
   if (!settings.garbageCollectionExtent.empty()) append(line, L"-noclassgc");
   if (!settings.additionalOptions.empty()) append(line, settings.additionalOptions);
-  const std::wstring name = FilePath(executable).name(true);
-  const std::wstring suffix = platform::kExeSuffix;
-  const bool jre = name == L"jre" + suffix || name == L"jrew" + suffix;
+  const bool jre = isJreExecutableName(FilePath(executable).name(true));
   append(line, (jre ? L"-cp " : L"-classpath ") + quotedClassPath(settings));
   appendTail(line, settings);
   return line;

@@ -12,15 +12,9 @@ namespace {
 std::wstring exe(std::wstring_view name) { return std::wstring(name) + platform::kExeSuffix; }
 
 bool isMicrosoftVmName(const std::wstring& name) { return name == exe(L"jview") || name == exe(L"wjview"); }
-bool isJreName(const std::wstring& name) { return name == exe(L"jre") || name == exe(L"jrew"); }
 
 bool existsIn(const std::wstring& folder, std::wstring_view name) {
   return FilePath(folder + L"/" + std::wstring(name)).exists();
-}
-
-bool isWindowsSystemFolder(const std::wstring& folder) {
-  const std::wstring name = FilePath(folder).name(true);
-  return name == L"system32" || name == L"syswow64";
 }
 
 // The generation a VM belongs to, told by what its installation holds beside
@@ -48,6 +42,13 @@ JvmVersion versionFromFolderContents(const std::wstring& folder) {
 
 }  // namespace
 
+bool isJreExecutableName(const std::wstring& name) { return name == exe(L"jre") || name == exe(L"jrew"); }
+
+bool isWindowsSystemFolder(const std::wstring& folder) {
+  const std::wstring name = FilePath(folder).name(true);
+  return name == L"system32" || name == L"syswow64";
+}
+
 JavaExecutable::JavaExecutable(FilePath executable)
     : executable_(std::move(executable)), name_(executable_.name(true)) {}
 
@@ -59,7 +60,7 @@ std::wstring JavaExecutable::home() const {
 
 JvmKind JavaExecutable::kind() const {
   if (isMicrosoftVmName(name_)) return JvmKind::MicrosoftVm;
-  if (isJreName(name_)) return JvmKind::Jre;
+  if (isJreExecutableName(name_)) return JvmKind::Jre;
   return existsIn(executable_.parent(L"."), exe(L"javac")) ? JvmKind::Jdk : JvmKind::Jre;
 }
 
@@ -103,7 +104,7 @@ JvmVersion JavaExecutable::version() const {
     if (!launcher::productVersion(FilePath(pluginFolder + L"/NPJava32.dll"), q)) return probed;
     return JvmVersion(q[1], q[2], q[1] >= 4 ? static_cast<std::uint16_t>(q[3] / 10) : q[3]);
   }
-  if (isJreName(name_) || existsIn(folder, exe(L"jre")) || existsIn(folder, exe(L"jrew")))
+  if (isJreExecutableName(name_) || existsIn(folder, exe(L"jre")) || existsIn(folder, exe(L"jrew")))
     return JvmVersion(1, 0, 0);
   return JvmVersion();
 }

@@ -15,6 +15,14 @@
 
 namespace launcher {
 
+// Whether a lower-case executable name is that of the old runtime launcher
+// (jre or jrew).
+bool isJreExecutableName(const std::wstring& name);
+
+// Whether a folder is a Windows system folder (System32 or SysWOW64, any
+// case), where a runtime installer may have copied a java executable.
+bool isWindowsSystemFolder(const std::wstring& folder);
+
 class JavaExecutable {
  public:
   explicit JavaExecutable(FilePath executable);

@@ -38,8 +38,7 @@ platform::Process J2VM::composeAndStart(LaunchSettings settings, bool wait) {
 }
 
 FilePath J2VM::executablePath() const {
-  const std::wstring homeName = FilePath(home).name(true);
-  if (homeName != L"system32" && homeName != L"syswow64") {
+  if (!isWindowsSystemFolder(home)) {
     FilePath inBin = inHome(home, L"/bin/", L"java");
     if (inBin.exists()) return inBin;
   }
