@@ -17,7 +17,10 @@ void destroyController() { Controller::destroy(); }
 void disableBMC() { Controller::disableBMC(); }
 CORBA::Object_ptr getResource(const wchar_t* name) { return Controller::getResource(name); }
 
-CORBA::ORB_ptr getORB() { return controllerState().orb; }
+CORBA::ORB_ptr getORB() {
+  CORBA::ORB_ptr orb = controllerState().orb;
+  return CORBA::is_nil(orb) ? nullptr : orb;
+}
 
 bool workPendingController() {
   if (!controllerConnected()) return false;

@@ -1,6 +1,8 @@
 #include "service/controller_state.h"
 
-#include <cstdio>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 #include <thread>
 
@@ -81,9 +83,14 @@ void startInputWatcher() {
   ControllerState& state = controllerState();
   if (state.inputWatcherStarted) return;
   state.inputWatcherStarted = true;
+  // Reads the descriptor rather than the stdin stream: a blocked read must not
+  // hold the stream's lock, which the host's own stdio calls (fflush(nullptr))
+  // would then wait for.
   std::thread([] {
-    char line[1000];
-    while (std::fgets(line, sizeof line, stdin) != nullptr) {
+    char buffer[1000];
+    for (;;) {
+      const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+      if (n == 0 || (n < 0 && errno != EINTR)) break;
     }
     Logger::instance().stop();
     shutdownOrb();

@@ -32,7 +32,11 @@ FakeManager::FakeManager() { id_ = testRootPoa()->activate_object(this); }
 
 FakeManager::~FakeManager() {
   release();
-  testRootPoa()->deactivate_object(id_);
+  try {
+    testRootPoa()->deactivate_object(id_);
+  } catch (const CORBA::Exception&) {
+    // The test destroyed the ORB, and every servant with it.
+  }
 }
 
 svc::Manager_ptr FakeManager::reference() const {
@@ -70,6 +74,15 @@ std::vector<ReceivedRecord> FakeManager::allRecords() const {
 void FakeManager::waitForBatches(size_t n) const {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [&] { return batches_.size() >= n; });
+}
+
+void FakeManager::waitForRecords(size_t n) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] {
+    size_t count = 0;
+    for (const auto& batch : batches_) count += batch.size();
+    return count >= n;
+  });
 }
 
 void FakeManager::log(const svc::LogRecordSeq& records) {

@@ -41,6 +41,8 @@ class FakeManager : public POA_com::varno::service::Manager {
   std::vector<ReceivedRecord> allRecords() const;
   // Blocks until at least n log calls arrived.
   void waitForBatches(size_t n) const;
+  // Blocks until at least n records arrived, in however many calls.
+  void waitForRecords(size_t n) const;
 
   void log(const com::varno::service::LogRecordSeq& records) override;
 
