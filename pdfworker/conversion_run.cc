@@ -99,7 +99,7 @@ void performTasks(const LibraryTables& tables, const ConversionMonitor& monitor,
   // task converted.
   const ConversionTask& first = tasks->front();
   const std::string target = normaliseDestination(utf8FromWide(first.destinationFile));
-  if (!first.destinationFile.empty() && usableDestination(target)) {
+  if (usableDestination(target)) {
     for (size_t i = 1; i < documents.size(); ++i) {
       tables.pdModel->insertPages(documents[0], QDL_AFTER_LAST_PAGE, documents[i], 0,
                                   QDL_ALL_PAGES, nullptr, nullptr, nullptr, nullptr, 0);
