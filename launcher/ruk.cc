@@ -1,0 +1,103 @@
+#include "launcher/ruk.h"
+
+#include <cstring>
+
+#include "launcher/console.h"
+#include "launcher/environment.h"
+#include "launcher/jvm/jvm.h"
+#include "launcher/jvm/jvm_search.h"
+#include "launcher/launch_properties_file.h"
+#include "launcher/launch_settings.h"
+#include "launcher/launcher_errors.h"
+#include "launcher/launcher_files.h"
+#include "launcher/message_table.h"
+#include "platform/file_system.h"
+#include "platform/strings.h"
+
+namespace launcher {
+
+RUK::RUK(CommandLine commandLine) : commandLine_(std::move(commandLine)) {
+  const std::wstring program = commandLine_.arguments.empty() ? L"" : commandLine_.arguments.front();
+  const FilePath executable = locateExecutable(program, Environment::instance().path());
+  const std::wstring currentDirectory = platform::toWide(platform::currentDirectory());
+  const std::optional<FilePath> propertiesFile = locatePropertiesFile(executable, currentDirectory);
+  if (!propertiesFile) throw TerminalError(MessageTable::instance().get(kMessagePropertiesMissing));
+
+  launcherProperties_.load(*propertiesFile);
+  silent_ = launcherProperties_.installerUiDefault() == L"SILENT";
+  if (launcherProperties_.mainClass().empty() ||
+      launcherProperties_.classPath(Environment::instance()).empty() ||
+      (launcherProperties_.currentVm().empty() && launcherProperties_.validVmList().empty()))
+    throw TerminalError(MessageTable::instance().get(kMessagePropertiesInvalid));
+
+  // The installer's build properties (jvmspecs/jvmspecs.properties) are read
+  // here once VM provisioning exists; until then hasBuildProperties_ stays
+  // false and the installed-VM search decides.
+
+  startDirectory_ = currentDirectory;
+  // Relative names in the properties file (class path, user dir, current VM)
+  // are taken from its folder from here on.
+  const std::wstring folder = propertiesFile->parent(L".");
+  if (const int error = platform::changeDirectory(platform::toUtf8(folder)))
+    throw FileException(folder, L"cannot change to the folder (" + platform::toWide(std::strerror(error)) + L")");
+  propertiesFileName_ = propertiesFile->name();
+
+  Console::instance().setUp(launcherProperties_, LaunchPropertiesFile::instance());
+}
+
+RUK::~RUK() = default;
+
+FilePath RUK::propertiesFilePath() const { return FilePath(FilePath::fullPath(propertiesFileName_, true)); }
+
+LaunchSettings RUK::fillSettings() const {
+  LaunchSettings settings;
+  fillLaunchSettings(settings, {
+                                   .properties = launcherProperties_,
+                                   .environment = Environment::instance(),
+                                   .launchProperties = LaunchPropertiesFile::instance(),
+                                   .propertiesFile = propertiesFilePath(),
+                                   .startDirectory = startDirectory_,
+                                   .commandLineArguments = commandLine_.arguments,
+                                   .service = isService(),
+                               });
+  return settings;
+}
+
+void RUK::run(bool wait) {
+  const FilePath givenVm(vmArgument(commandLine_.arguments));
+  const LaunchSettings settings = fillSettings();
+
+  std::unique_ptr<JVM> jvm;
+  if (!givenVm.path().empty() && givenVm.exists() && !givenVm.isDirectory()) {
+    jvm = jvmForExecutable(givenVm, settings);
+  } else if (hasBuildProperties_) {
+    // VM provisioning (search, the installer's own VM or a downloaded VM pack)
+    // goes here; without it no VM is provisioned.
+  } else {
+    jvm = findJvm(launcherProperties_, propertiesFilePath().parent(L"."), givenVm.path(), settings);
+  }
+  if (!jvm) throw TerminalError(MessageTable::instance().get(kMessageNoValidJvm));
+
+  LaunchPropertiesFile::instance().appendCurrentVm(jvm->executablePath().path());
+  javaProcess_ = jvm->launch(settings);
+  jvm_ = std::move(jvm);
+  if (!javaProcess_.valid()) {
+    // The VM declined to start and has said why; that is not a success.
+    exitCode_ = 1;
+    return;
+  }
+  if (wait) exitCode_ = static_cast<std::uint32_t>(javaProcess_.wait());
+}
+
+std::wstring vmArgument(const std::vector<std::wstring>& arguments) {
+  for (size_t i = 0; i < arguments.size(); ++i)
+    if (arguments[i] == L"RUK_VM") return i + 1 < arguments.size() ? arguments[i + 1] : L"";
+  return L"";
+}
+
+bool silentAfterArguments(bool silent, const std::vector<std::string>& argv) {
+  for (size_t i = 1; i < argv.size(); ++i) silent = platform::asciiLower(argv[i]) == "silent";
+  return silent;
+}
+
+}  // namespace launcher

@@ -1,0 +1,88 @@
+// The launcher object: one per process. Its construction finds and reads the
+// launcher properties file beside the executable, checks it, makes that file's
+// folder the current directory and sets up the console; run() then finds a
+// Java VM, starts the Java program and, in console mode, waits for it.
+//
+// A service (a later addition) derives from RUK and starts the program without
+// waiting.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "launcher/command_line_args.h"
+#include "launcher/properties_table.h"
+#include "platform/process.h"
+
+namespace launcher {
+
+class JVM;
+struct LaunchSettings;
+
+class RUK {
+ public:
+  // Throws TerminalError when the executable or its launcher properties file
+  // cannot be found (message 102) or the file lacks the main class, the class
+  // path, or both the current VM and the valid VM list (message 104); throws
+  // FileException when the file cannot be read.
+  explicit RUK(CommandLine commandLine);
+  virtual ~RUK();
+  RUK(const RUK&) = delete;
+  RUK& operator=(const RUK&) = delete;
+
+  // Chooses a VM (the one named after "RUK_VM", else the installed-VM search),
+  // records it in the launch properties file and starts the Java program. With
+  // `wait`, returns when the program has ended and keeps its exit code. Throws
+  // TerminalError with message 101 when no VM is found, 103 when it cannot be
+  // started.
+  virtual void run(bool wait);
+  virtual bool isService() const { return false; }
+
+  // The Java program's exit code once waited for; 0 before. 1 when the chosen
+  // VM declined to start, so that the failure is not reported as success.
+  std::uint32_t exitCode() const { return exitCode_; }
+
+  // Whether the provisioning messages are silenced.
+  bool silent() const { return silent_; }
+  void setSilent(bool silent) { silent_ = silent; }
+
+  const CommandLine& commandLine() const { return commandLine_; }
+  const PropertiesTable& launcherProperties() const { return launcherProperties_; }
+  // The current directory before construction changed it.
+  const std::wstring& startDirectory() const { return startDirectory_; }
+  // The launcher properties file's name; the current directory is its folder.
+  const std::wstring& propertiesFileName() const { return propertiesFileName_; }
+  // Its full path.
+  FilePath propertiesFilePath() const;
+
+ protected:
+  // The settings of one launch, filled from the launcher properties. Also
+  // appends the environment lines to the launch properties file.
+  LaunchSettings fillSettings() const;
+
+ private:
+  PropertiesTable launcherProperties_;
+  // Read from the installer's build properties file, which decides how a VM is
+  // provisioned. Not read yet: without it the installed-VM search runs.
+  PropertiesTable buildProperties_;
+  bool hasBuildProperties_ = false;
+  CommandLine commandLine_;
+  std::unique_ptr<JVM> jvm_;
+  std::wstring propertiesFileName_;
+  platform::Process javaProcess_;
+  std::uint32_t exitCode_ = 0;
+  std::wstring startDirectory_;
+  bool silent_ = false;
+};
+
+// The argument that follows the first "RUK_VM" among `arguments`; empty when
+// there is none.
+std::wstring vmArgument(const std::vector<std::wstring>& arguments);
+
+// Silent mode after the arguments of the command line: each argument after the
+// program name in turn decides whether it equals "silent" in any letter case,
+// so the last one wins; without arguments `silent` stays.
+bool silentAfterArguments(bool silent, const std::vector<std::string>& argv);
+
+}  // namespace launcher
