@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc < 2) {
-    std::fputs("Failed to initialize server port.", stdout);
+    std::fputs(pdfworker::kNoPortMessage, stdout);
     return 0;
   }
   if (argc < 3) {

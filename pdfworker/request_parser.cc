@@ -38,16 +38,10 @@ std::optional<std::string_view> attribute(const Node& node, const char* name) {
   return std::string_view(attr->value(), attr->value_size());
 }
 
-// A text setting's value as wide text; nothing when it is too long or not
-// well-formed UTF-8, in which case the setting is ignored.
-std::optional<std::wstring> textValue(std::string_view value) {
-  std::optional<std::wstring> wide = wideFromUtf8(value);
-  if (!wide || wide->size() > kMaxTextSettingLength) return std::nullopt;
-  return wide;
-}
-
+// Stores a text setting; a value too long or not well-formed UTF-8 is ignored.
 void setText(std::wstring* field, std::string_view value) {
-  if (std::optional<std::wstring> text = textValue(value)) *field = std::move(*text);
+  std::optional<std::wstring> text = wideFromUtf8(value);
+  if (text && text->size() <= kMaxTextSettingLength) *field = std::move(*text);
 }
 
 struct Setting {

@@ -83,7 +83,7 @@ int runWorker(const WorkerOptions& options) {
   const UniqueFd listener = openLoopbackListener(options.port, &failure);
   if (!listener) {
     if (failure.inListen) sayWithCode("listen() failed with error ", failure.error);
-    say("Failed to initialize server port.");
+    say(kNoPortMessage);
     return 0;
   }
   if (!startParentWatch(options.parentPid)) say("Error creating monitor thread");

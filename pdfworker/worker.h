@@ -10,6 +10,9 @@
 
 namespace pdfworker {
 
+// Printed when the worker has no port to listen on.
+inline constexpr char kNoPortMessage[] = "Failed to initialize server port.";
+
 struct WorkerOptions {
   uint16_t port = 0;
   pid_t parentPid = 0;

@@ -21,8 +21,8 @@ def test_without_memory_limit_it_stops_before_serving():
 
 
 def test_no_port_to_listen_on():
-    assert run_worker().stdout == PORT_MESSAGE
-    assert run_worker().returncode == 0
+    ended = run_worker()
+    assert (ended.returncode, ended.stdout) == (0, PORT_MESSAGE)
     with socket.socket() as taken:
         taken.bind(("127.0.0.1", 0))
         taken.listen()
