@@ -75,8 +75,4 @@ bool JvmVersion::matchesPattern(std::wstring_view pattern) const {
   return *this == wanted;
 }
 
-std::wstring JvmVersion::toString() const {
-  return std::to_wstring(major_) + L"." + std::to_wstring(minor_) + L"." + std::to_wstring(micro_);
-}
-
 }  // namespace launcher

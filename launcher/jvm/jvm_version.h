@@ -5,7 +5,6 @@
 
 #include <compare>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace launcher {
@@ -28,17 +27,13 @@ class JvmVersion {
 
   // "1.8+": this version or later. "1.8*": the same major (and the same minor
   // when the pattern names a non-zero one); never a match when it names a
-  // micro. "1.8" or "1.8.0": the same major and minor. "1.8.0_191" or
+  // non-zero micro (1.8.0.1*). "1.8" or "1.8.0": the same major and minor. "1.8.0_191" or
   // "1.8.0_0", which name a micro: exactly that version.
   bool matchesPattern(std::wstring_view pattern) const;
 
   std::uint16_t major() const { return major_; }
   std::uint16_t minor() const { return minor_; }
   std::uint16_t micro() const { return micro_; }
-  void setMinor(std::uint16_t minor) { minor_ = minor; }
-
-  // "major.minor.micro", for messages and test output.
-  std::wstring toString() const;
 
   friend constexpr auto operator<=>(const JvmVersion&, const JvmVersion&) = default;
 
