@@ -74,6 +74,12 @@ class Worker:
         self._out.close()
 
 
+def private_bytes(pid):
+    """RssAnon + VmSwap of a process: what the worker compares with its limit."""
+    fields = dict(line.split(":", 1) for line in open("/proc/%d/status" % pid))
+    return sum(int(fields.get(name, "0 kB").split()[0]) * 1024 for name in ("RssAnon", "VmSwap"))
+
+
 def run_worker(*args, env=None, timeout=30):
     """Runs pdfconvert to its end; for arguments it ends on by itself."""
     return subprocess.run([str(PDFCONVERT), *map(str, args)], cwd=WORKER_DIR, env=env,

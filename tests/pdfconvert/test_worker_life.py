@@ -6,18 +6,31 @@ import socket
 import subprocess
 
 import client
-from conftest import ENOUGH_MEMORY, free_port, run_worker
+from conftest import ENOUGH_MEMORY, free_port, private_bytes, run_worker
 
 PORT_MESSAGE = "Failed to initialize server port."
+LIMIT_MESSAGE = "Rendr Process reached maximum memory limit."
 
 
 def test_without_memory_limit_it_stops_before_serving():
     port = free_port()
     ended = run_worker(port, os.getpid())
     assert ended.returncode == 1
-    assert ended.stdout == "Rendr Process reached maximum memory limit."
+    assert ended.stdout == LIMIT_MESSAGE
     with socket.socket() as s:  # and it never listened
         assert s.connect_ex(("127.0.0.1", port)) != 0
+
+
+def test_memory_limit_is_checked_after_each_request(start_worker):
+    probe = start_worker()
+    idle = private_bytes(probe.proc.pid)
+    probe.stop()
+    # Room to start, but not for the PDF library, which takes several hundred
+    # kilobytes more once loaded: the request is answered, then the worker ends.
+    worker = start_worker(limit=idle + 300 * 1024)
+    assert worker.request(client.conversion_request()) == "InitializePDF:SUCCESS,"
+    assert worker.wait() == 1
+    assert worker.output() == LIMIT_MESSAGE
 
 
 def test_no_port_to_listen_on():
