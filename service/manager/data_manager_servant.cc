@@ -75,12 +75,8 @@ CORBA::WChar* FileDataBufferServant::getFilePath() { return CORBA::wstring_dup(f
 DataManagerServant::DataManagerServant(Reporter& reporter, std::string tempDir, PortableServer::POA_ptr poa)
     : reporter_(reporter), tempDir_(std::move(tempDir)), poa_(PortableServer::POA::_duplicate(poa)) {}
 
-DataManagerServant::~DataManagerServant() { removeTempFiles(); }
-
-void DataManagerServant::removeTempFiles() {
-  std::lock_guard lock(mutex_);
+DataManagerServant::~DataManagerServant() {
   for (const std::string& path : tempFiles_) std::remove(path.c_str());
-  tempFiles_.clear();
 }
 
 // The flag asks for the file itself: true creates it empty, false only

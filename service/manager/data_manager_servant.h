@@ -55,9 +55,6 @@ class DataManagerServant : public virtual POA_com::varno::service::DataManager {
   void setTransactionPropertyString(const CORBA::WChar* name, const CORBA::WChar* value) override;
   void setTransactionPropertyBytes(const CORBA::WChar* name, const com::varno::service::BufData& value) override;
 
-  // Removes the managed temporary files.
-  void removeTempFiles();
-
  private:
   com::varno::service::FileDataBuffer_ptr bufferFor(const char* operation, const std::string& shown,
                                                     const std::string& path);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,9 +14,8 @@
 
 #include "service/manager/command.h"
 #include "service/manager/command_runner.h"
-#include "service/manager/data_manager_servant.h"
 #include "service/manager/manager_options.h"
-#include "service/manager/manager_servant.h"
+#include "service/manager/manager_orb.h"
 #include "service/manager/observations.h"
 #include "service/manager/property_store.h"
 #include "service/manager/reporter.h"
@@ -32,6 +32,11 @@ int usageError(const std::string& message) {
   return 2;
 }
 
+int failure(const std::string& message) {
+  std::fprintf(stderr, "ksv-manager: %s\n", message.c_str());
+  return 1;
+}
+
 bool readFile(const std::string& path, std::string* text) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -41,17 +46,34 @@ bool readFile(const std::string& path, std::string* text) {
   return true;
 }
 
-// The work folder: the one given, or a new private folder under $TMPDIR.
-std::string makeWorkDir(const std::string& given) {
-  if (!given.empty()) {
-    fs::create_directories(given);
-    return fs::absolute(given).string();
+// The folder of the temporary files and the service's directories: the one
+// given, or a new private folder under $TMPDIR that goes when the manager ends.
+class WorkFolder {
+ public:
+  WorkFolder(const std::string& given, bool keep) : remove_(given.empty() && !keep) {
+    if (!given.empty()) {
+      fs::create_directories(given);
+      path_ = fs::absolute(given).string();
+      return;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    path_ = std::string(tmp && *tmp ? tmp : "/tmp") + "/ksv-manager-XXXXXX";
+    if (!mkdtemp(path_.data()))
+      throw fs::filesystem_error("cannot create a work folder", path_, std::error_code(errno, std::generic_category()));
   }
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ksv-manager-XXXXXX";
-  if (!mkdtemp(pattern.data())) throw fs::filesystem_error("cannot create a work folder", pattern, std::error_code(errno, std::generic_category()));
-  return pattern;
-}
+  ~WorkFolder() {
+    std::error_code ignored;
+    if (remove_) fs::remove_all(path_, ignored);
+  }
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  const bool remove_;
+};
 
 // Reads and runs commands until they end, `quit`, or (when they do not come
 // from a terminal) the first failure. Returns false when a command failed.
@@ -78,103 +100,74 @@ bool runCommands(std::istream& in, bool interactive, CommandRunner& runner, Repo
   return ok;
 }
 
+// Closes the service's standard input and waits for its end, killing it when
+// it does not end within the limit.
+void endService(ServiceProcess& service, Observations& observations, const CommandRunner& runner,
+                Reporter& reporter, std::chrono::seconds limit) {
+  service.closeInput();
+  if (!observations.waitForExit(limit)) {
+    reporter.say("the service did not end within " + std::to_string(limit.count()) + " s; killing it");
+    service.kill();
+    observations.waitForExit(limit);
+  }
+  const int code = observations.exitCode().value_or(-1);
+  const nlohmann::json entry = {{"cmd", "end"}, {"code", code}};
+  if (runner.exitShown()) {
+    reporter.trace(entry);
+  } else {
+    reporter.report("service ended with code " + std::to_string(code), entry);
+  }
+}
+
 int runManager(const ManagerOptions& options) {
   PropertyStore properties;
   if (!options.propertiesFile.empty()) {
     std::string text;
-    if (!readFile(options.propertiesFile, &text)) return usageError("cannot read " + options.propertiesFile);
+    if (!readFile(options.propertiesFile, &text)) return failure("cannot read " + options.propertiesFile);
     try {
       properties = PropertyStore::parse(text);
     } catch (const PropertyFileError& e) {
-      return usageError(options.propertiesFile + ": " + e.what());
+      return failure(options.propertiesFile + ": " + e.what());
     }
   }
   std::ifstream scriptFile;
   if (!options.scriptFile.empty()) {
     scriptFile.open(options.scriptFile);
-    if (!scriptFile) return usageError("cannot read " + options.scriptFile);
+    if (!scriptFile) return failure("cannot read " + options.scriptFile);
   }
-
   Reporter reporter;
   if (!options.traceFile.empty() && !reporter.openTrace(options.traceFile))
-    return usageError("cannot create " + options.traceFile);
+    return failure("cannot create " + options.traceFile);
 
-  const std::string workDir = makeWorkDir(options.workDir);
-  ServiceDirectories directories{fromUtf8(workDir + "/temp"), fromUtf8(workDir + "/persistent"),
-                                 fromUtf8(workDir + "/native")};
+  const WorkFolder work(options.workDir, options.keepWorkDir);
+  const ServiceDirectories directories{fromUtf8(work.path() + "/temp"), fromUtf8(work.path() + "/persistent"),
+                                       fromUtf8(work.path() + "/native")};
   for (const std::wstring* dir : {&directories.processTemp, &directories.persistent, &directories.native})
     fs::create_directories(toUtf8(*dir));
-  const std::string iorFile = options.iorFile.empty() ? workDir + "/manager.ior" : options.iorFile;
-
-  // The manager answers on the loopback interface only.
-  int orbArgc = 1;
-  char programName[] = "ksv-manager";
-  char* orbArgv[] = {programName, nullptr};
-  const char* orbOptions[][2] = {{"endPoint", "giop:tcp:127.0.0.1:"}, {nullptr, nullptr}};
-  CORBA::ORB_var orb = CORBA::ORB_init(orbArgc, orbArgv, "", orbOptions);
-  CORBA::Object_var rootObject = orb->resolve_initial_references("RootPOA");
-  PortableServer::POA_var rootPoa = PortableServer::POA::_narrow(rootObject.in());
-  PortableServer::POAManager_var poaManager = rootPoa->the_POAManager();
 
   Observations observations;
-  auto* dataManager = new DataManagerServant(reporter, toUtf8(directories.processTemp), rootPoa.in());
-  PortableServer::ObjectId_var dataManagerId = rootPoa->activate_object(dataManager);
-  auto* manager = new ManagerServant(reporter, observations, std::move(properties), directories,
-                                     {options.logDelayMs, options.logRaises, options.dataManager, options.exitOn});
-  PortableServer::ObjectId_var managerId = rootPoa->activate_object(manager);
-  CORBA::Object_var managerRef = rootPoa->id_to_reference(managerId.in());
-  CORBA::Object_var dataManagerRef = rootPoa->id_to_reference(dataManagerId.in());
-  // Any object that is not a data manager will do; the manager itself is one.
-  manager->setResources(dataManagerRef.in(), managerRef.in());
-  poaManager->activate();
-
-  {
-    CORBA::String_var ior = orb->object_to_string(managerRef.in());
-    std::ofstream out(iorFile, std::ios::trunc);
-    out << ior.in() << "\n";
-    if (!out.flush()) return usageError("cannot write " + iorFile);
-  }
-  reporter.report("manager reference in " + iorFile, {{"cmd", "listen"}, {"iorFile", iorFile}, {"workDir", workDir}});
+  const ManagerOrb orb(reporter, observations, std::move(properties), directories,
+                       {options.logDelayMs, options.logRaises, options.dataManager, options.exitOn});
+  const std::string iorFile = options.iorFile.empty() ? work.path() + "/manager.ior" : options.iorFile;
+  if (!(std::ofstream(iorFile, std::ios::trunc) << orb.managerReference() << "\n"))
+    return failure("cannot write " + iorFile);
+  reporter.report("manager reference in " + iorFile,
+                  {{"cmd", "listen"}, {"iorFile", iorFile}, {"workDir", work.path()}});
 
   ServiceProcess service(observations);
   if (!options.service.empty()) {
     const std::vector<std::string> argv = ServiceProcess::commandLine(options.service, iorFile);
-    if (const int error = service.start(argv)) {
-      reporter.report("error: cannot start " + argv[0] + ": " + std::strerror(error),
-                      {{"cmd", "error"}, {"message", "cannot start " + argv[0]}});
-      return 1;
-    }
+    if (const int error = service.start(argv))
+      return failure("cannot start " + argv[0] + ": " + std::strerror(error));
     reporter.report("started " + argv[0] + " (pid " + std::to_string(service.pid()) + ")",
                     {{"cmd", "start"}, {"pid", service.pid()}, {"argv", argv}});
   }
 
-  const std::chrono::milliseconds timeout(std::chrono::seconds(options.timeoutSeconds));
-  CommandRunner runner(reporter, observations, service, timeout);
+  const std::chrono::seconds limit(options.timeoutSeconds);
+  CommandRunner runner(reporter, observations, service, limit);
   const bool ok = options.scriptFile.empty() ? runCommands(std::cin, isatty(0) != 0, runner, reporter)
                                              : runCommands(scriptFile, false, runner, reporter);
-
-  if (service.running()) {
-    service.closeInput();
-    if (!observations.waitForExit(timeout)) {
-      reporter.say("the service did not end within " + std::to_string(options.timeoutSeconds) + " s; killing it");
-      service.kill();
-      observations.waitForExit(timeout);
-    }
-    const int code = observations.exitCode().value_or(-1);
-    const nlohmann::json entry = {{"cmd", "end"}, {"code", code}};
-    if (runner.exitShown()) {
-      reporter.trace(entry);
-    } else {
-      reporter.report("service ended with code " + std::to_string(code), entry);
-    }
-  }
-
-  dataManager->removeTempFiles();
-  orb->destroy();
-  if (options.workDir.empty() && !options.keepWorkDir) {
-    std::error_code ignored;
-    fs::remove_all(workDir, ignored);
-  }
+  if (service.running()) endService(service, observations, runner, reporter, limit);
   return ok ? 0 : 1;
 }
 
