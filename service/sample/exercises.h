@@ -1,0 +1,17 @@
+// What the sample does at start-up, as its options ask: read properties and
+// directories from the manager, use temporary files and data buffers, log a
+// burst. Each outcome is logged, so that the manager shows what happened.
+#pragma once
+
+#include "service/sample/sample_options.h"
+
+namespace ksvsample {
+
+void readProperties(const std::vector<PropertyRequest>& properties);
+void logDirectories();
+void useTempFile();
+void useDataBuffer(const std::string& path);
+void askPathOfNullBuffer();
+void logBurst(int count);
+
+}  // namespace ksvsample
