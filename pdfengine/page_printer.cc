@@ -1,5 +1,13 @@
 #include "pdfengine/page_printer.h"
 
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
 #include "pdfengine/base64.h"
 
 namespace pdfengine {
@@ -19,9 +27,12 @@ std::string secondsText(std::chrono::milliseconds limit) {
 
 class Conversion {
  public:
-  Conversion(DevToolsClient& client, const std::string& url, const std::string& name,
-             std::chrono::milliseconds limit)
-      : client_(client), url_(url), name_(name), limit_(limit), deadline_(Clock::now() + limit) {}
+  Conversion(DevToolsClient& client, const PageToPrint& page, std::chrono::milliseconds limit)
+      : client_(client), page_(page), url_(page.source.url), name_(page.source.url), limit_(limit),
+        deadline_(Clock::now() + limit) {}
+  ~Conversion() {
+    if (!copy_.empty()) unlink(copy_.c_str());
+  }
 
   PrintOutcome run(const PageLayout& layout);
 
@@ -29,14 +40,20 @@ class Conversion {
   // The failure of a call or wait that did not give what was asked for.
   ConversionError failure(Status status, const std::string& step, const std::string& error,
                           int32_t code) const;
+  std::optional<ConversionError> copyWithBase(const std::string& targetId);
+  std::optional<ConversionError> fetch(const std::string& targetId, std::string* html);
+  std::optional<ConversionError> readStream(const std::string& stream, const std::string& step,
+                                            std::string* bytes);
   std::optional<ConversionError> load();
   std::optional<ConversionError> print(const PageLayout& layout, std::string* pdf);
   bool call(const std::string& method, const nlohmann::json& params, const std::string& step,
             int32_t code, nlohmann::json* result, std::optional<ConversionError>* error);
 
   DevToolsClient& client_;
-  const std::string& url_;
-  const std::string& name_;
+  const PageToPrint& page_;
+  std::string url_;          // what the browser loads
+  const std::string& name_;  // what messages call the page
+  std::string copy_;         // the copy with the base URL, removed at the end
   std::chrono::milliseconds limit_;
   Deadline deadline_;
   std::string session_;
@@ -104,6 +121,11 @@ std::optional<ConversionError> Conversion::load() {
     } else if (method == "Page.frameNavigated") {
       const nlohmann::json frame = params.value("frame", nlohmann::json::object());
       if (frame.value("loaderId", "") == loader && !frame.contains("parentId")) navigated = true;
+    } else if (method == "Page.javascriptDialogOpening") {
+      // An alert or confirm box would hold the page up until someone answers it.
+      if (!call("Page.handleJavaScriptDialog", {{"accept", false}}, "Loading", kNavigationFailed,
+                nullptr, &error))
+        return error;
     } else if (method == "Page.loadEventFired" && navigated) {
       break;
     }
@@ -116,6 +138,28 @@ std::optional<ConversionError> Conversion::load() {
   return std::nullopt;
 }
 
+std::optional<ConversionError> Conversion::readStream(const std::string& stream,
+                                                     const std::string& step, std::string* bytes) {
+  std::optional<ConversionError> error;
+  for (bool end = false; !end;) {
+    nlohmann::json piece;
+    if (!call("IO.read", {{"handle", stream}, {"size", kReadChunk}}, step, kPrintFailed, &piece,
+              &error))
+      return error;
+    const std::string data = piece.value("data", "");
+    if (piece.value("base64Encoded", false)) {
+      std::optional<std::string> decoded = decodeBase64(data);
+      if (!decoded) return ConversionError{kInvalidResult, "The browser sent unreadable data for " + name_};
+      bytes->append(*decoded);
+    } else {
+      bytes->append(data);
+    }
+    end = piece.value("eof", false);
+  }
+  call("IO.close", {{"handle", stream}}, step, kPrintFailed, nullptr, &error);
+  return std::nullopt;
+}
+
 std::optional<ConversionError> Conversion::print(const PageLayout& layout, std::string* pdf) {
   std::optional<ConversionError> error;
   nlohmann::json printed;
@@ -123,29 +167,54 @@ std::optional<ConversionError> Conversion::print(const PageLayout& layout, std::
             &error))
     return error;
   const std::string stream = printed.value("stream", "");
-  if (stream.empty()) {  // the browser sent the document in the reply itself
-    std::optional<std::string> bytes = decodeBase64(printed.value("data", ""));
-    if (!bytes) return ConversionError{kInvalidResult, "The browser sent an unreadable document for " + name_};
-    *pdf = std::move(*bytes);
-    return std::nullopt;
+  if (!stream.empty()) return readStream(stream, "Reading the document of", pdf);
+  // The browser sent the document in the reply itself.
+  std::optional<std::string> bytes = decodeBase64(printed.value("data", ""));
+  if (!bytes) return ConversionError{kInvalidResult, "The browser sent unreadable data for " + name_};
+  *pdf = std::move(*bytes);
+  return std::nullopt;
+}
+
+std::optional<ConversionError> Conversion::fetch(const std::string& targetId, std::string* html) {
+  std::optional<ConversionError> error;
+  nlohmann::json fetched;
+  const nlohmann::json params = {
+      {"frameId", targetId},  // a page's main frame has the page's id
+      {"url", url_},
+      {"options", {{"disableCache", false}, {"includeCredentials", false}}}};
+  if (!call("Network.loadNetworkResource", params, "Loading", kNavigationFailed, &fetched, &error))
+    return error;
+  const nlohmann::json resource = fetched.value("resource", nlohmann::json::object());
+  const int httpStatus = resource.value("httpStatusCode", 0);
+  if (httpStatus >= 400)
+    return ConversionError{httpStatus, "HTTP error " + std::to_string(httpStatus) + " loading " + name_};
+  if (!resource.value("success", false))
+    return ConversionError{kNavigationFailed, resource.value("netErrorName", "net::ERR_FAILED") + " loading " + name_};
+  const std::string stream = resource.value("stream", "");
+  return stream.empty() ? std::nullopt : readStream(stream, "Loading", html);
+}
+
+std::optional<ConversionError> Conversion::copyWithBase(const std::string& targetId) {
+  std::string html;
+  if (!page_.source.filePath.empty()) {
+    std::ifstream in(page_.source.filePath, std::ios::binary);
+    std::ostringstream text;
+    if (!in || !(text << in.rdbuf()))
+      return ConversionError{kInvalidSource, "Could not read " + page_.source.filePath + ": " +
+                                                 strerror(errno ? errno : EIO)};
+    html = text.str();
+  } else if (std::optional<ConversionError> error = fetch(targetId, &html)) {
+    return error;
   }
-  for (bool end = false; !end;) {
-    nlohmann::json piece;
-    if (!call("IO.read", {{"handle", stream}, {"size", kReadChunk}}, "Reading the document of",
-              kPrintFailed, &piece, &error))
-      return error;
-    const std::string data = piece.value("data", "");
-    if (piece.value("base64Encoded", false)) {
-      std::optional<std::string> bytes = decodeBase64(data);
-      if (!bytes)
-        return ConversionError{kInvalidResult, "The browser sent an unreadable document for " + name_};
-      pdf->append(*bytes);
-    } else {
-      pdf->append(data);
-    }
-    end = piece.value("eof", false);
-  }
-  call("IO.close", {{"handle", stream}}, "Closing the document of", kPrintFailed, nullptr, &error);
+  std::string path = page_.copyFolder + "/page-XXXXXX.html";
+  const int fd = mkstemps(path.data(), 5);
+  if (fd < 0) return ConversionError{kInvalidSource, "Could not write a copy of " + name_ + " in " + page_.copyFolder};
+  copy_ = path;
+  const std::string rebased = withBaseHref(html, page_.baseUrl);
+  const bool written = write(fd, rebased.data(), rebased.size()) == static_cast<ssize_t>(rebased.size());
+  close(fd);
+  if (!written) return ConversionError{kInvalidSource, "Could not write " + path};
+  url_ = fileUrlOf(path);
   return std::nullopt;
 }
 
@@ -163,7 +232,8 @@ PrintOutcome Conversion::run(const PageLayout& layout) {
   if (call("Target.attachToTarget", {{"targetId", targetId}, {"flatten", true}},
            "Opening a page for", kBrowserUnavailable, &attached, &outcome.error)) {
     session_ = attached.value("sessionId", "");
-    outcome.error = load();
+    if (!page_.baseUrl.empty()) outcome.error = copyWithBase(targetId);
+    if (!outcome.error) outcome.error = load();
     if (!outcome.error) outcome.error = print(layout, &outcome.pdf);
   }
   if (outcome.error) outcome.pdf.clear();
@@ -179,9 +249,9 @@ PrintOutcome Conversion::run(const PageLayout& layout) {
 
 }  // namespace
 
-PrintOutcome printPage(DevToolsClient& client, const std::string& url, const std::string& name,
-                       const PageLayout& layout, std::chrono::milliseconds limit) {
-  return Conversion(client, url, name, limit).run(layout);
+PrintOutcome printPage(DevToolsClient& client, const PageToPrint& page, const PageLayout& layout,
+                       std::chrono::milliseconds limit) {
+  return Conversion(client, page, limit).run(layout);
 }
 
 }  // namespace pdfengine

@@ -2,6 +2,9 @@
 // loaded, print it to PDF and close the page again. Everything is bounded by
 // one time limit, so a page that never finishes loading cannot hold up the
 // library's host.
+//
+// A base URL is applied by loading a copy of the page's HTML that names it as
+// its base: the file itself, or what the browser fetches from the web.
 #pragma once
 
 #include <chrono>
@@ -10,6 +13,7 @@
 
 #include "pdfengine/conversion_error.h"
 #include "pdfengine/devtools_client.h"
+#include "pdfengine/page_source.h"
 #include "pdfengine/print_parameters.h"
 
 namespace pdfengine {
@@ -22,9 +26,13 @@ struct PrintOutcome {
   bool restartBrowser = false;
 };
 
-// url: what the browser loads; name: how messages call the page (the URL the
-// caller gave, when the browser loads a copy of it).
-PrintOutcome printPage(DevToolsClient& client, const std::string& url, const std::string& name,
-                       const PageLayout& layout, std::chrono::milliseconds limit);
+struct PageToPrint {
+  PageSource source;
+  std::string baseUrl;     // applied when not empty
+  std::string copyFolder;  // where the copy for a base URL is written
+};
+
+PrintOutcome printPage(DevToolsClient& client, const PageToPrint& page, const PageLayout& layout,
+                       std::chrono::milliseconds limit);
 
 }  // namespace pdfengine

@@ -1,12 +1,6 @@
 #include "pdfengine/renderer.h"
 
-#include <errno.h>
-#include <string.h>
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "pdfengine/page_printer.h"
 #include "pdfengine/page_source.h"
@@ -22,22 +16,6 @@ std::string currentFolder() {
   std::filesystem::path folder = std::filesystem::current_path(error);
   return error ? "/" : folder.string();
 }
-
-std::optional<std::string> readFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in && (text << in.rdbuf())) return text.str();
-  *error = "Could not read " + path + ": " + strerror(errno ? errno : EIO);
-  return std::nullopt;
-}
-
-// Removes a file when it goes out of scope.
-struct TemporaryFile {
-  std::string path;
-  ~TemporaryFile() {
-    if (!path.empty()) unlink(path.c_str());
-  }
-};
 
 }  // namespace
 
@@ -85,26 +63,8 @@ RenderResult Renderer::render(const std::string& source, const std::string& base
   }
   if ((result.error = ensureBrowser())) return result;
 
-  // A base URL is applied by loading a copy of the page that names it as its
-  // base. Pages from the web are loaded as they are.
-  TemporaryFile copy;
-  std::string url = page->url;
-  if (!baseUrl.empty() && !page->filePath.empty()) {
-    std::optional<std::string> html = readFile(page->filePath, &error);
-    if (!html) {
-      result.error = ConversionError{kInvalidSource, error};
-      return result;
-    }
-    copy.path = browser_->scratchFolder() + "/page-" + std::to_string(++pageCopies_) + ".html";
-    std::ofstream out(copy.path, std::ios::binary | std::ios::trunc);
-    if (!(out << withBaseHref(*html, baseUrl)) || !out.flush()) {
-      result.error = ConversionError{kInvalidSource, "Could not write " + copy.path};
-      return result;
-    }
-    url = fileUrlOf(copy.path);
-  }
-
-  PrintOutcome outcome = printPage(*client_, url, page->url, layout, options_.timeout);
+  const PageToPrint toPrint{std::move(*page), baseUrl, browser_->scratchFolder()};
+  PrintOutcome outcome = printPage(*client_, toPrint, layout, options_.timeout);
   if (outcome.restartBrowser) stopBrowser();
   result.pdf = std::move(outcome.pdf);
   result.error = std::move(outcome.error);

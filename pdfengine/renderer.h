@@ -45,7 +45,6 @@ class Renderer {
   RendererOptions options_;
   std::unique_ptr<BrowserProcess> browser_;
   std::unique_ptr<DevToolsClient> client_;
-  unsigned long pageCopies_ = 0;
 };
 
 }  // namespace pdfengine

@@ -162,19 +162,37 @@ def test_base_url_resolves_relative_references(engine, web):
     styles.mkdir()
     (styles / "look.css").write_text('body::after { content: "STYLED FROM BASE"; }')
     (web.root / "look.css").write_text('body::after { content: "STYLED OVER HTTP"; }')
-    source = page(engine.folder, "plain.html", "<p>Body</p>",
-                  '<link rel="stylesheet" href="look.css">')
-    file_out, web_out = engine.folder / "file.pdf", engine.folder / "web.pdf"
-    report = engine.run({"steps": [
-        {"source": str(source), "baseUrl": styles.as_uri() + "/"},
-        {"do": "save", "path": str(file_out)},
-        {"source": str(source), "baseUrl": web.url + "/"},
-        {"do": "save", "path": str(web_out)},
-    ]})
-    assert all(r["ok"] for r in report["results"]), report
-    assert "STYLED FROM BASE" in pdftext(file_out)
-    assert "STYLED OVER HTTP" in pdftext(web_out)
+    head = '<link rel="stylesheet" href="look.css">'
+    source = page(engine.folder, "plain.html", "<p>Local body</p>", head)
+    page(web.root, "remote.html", "<p>Remote body</p>", head)
+    cases = [
+        (str(source), styles.as_uri() + "/", "Local body", "STYLED FROM BASE"),
+        (str(source), web.url + "/", "Local body", "STYLED OVER HTTP"),
+        (web.url + "/remote.html", styles.as_uri() + "/", "Remote body", "STYLED FROM BASE"),
+    ]
+    steps = []
+    for i, (src, base, _, _) in enumerate(cases):
+        steps += [{"source": src, "baseUrl": base},
+                  {"do": "save", "path": str(engine.folder / f"out{i}.pdf")}]
+    steps.append({"source": web.url + "/status/404", "baseUrl": styles.as_uri() + "/"})
+    report = engine.run({"steps": steps})
+    *converted, missing = report["results"]
+    assert all(r["ok"] for r in converted), report
+    for i, (_, _, body, styled) in enumerate(cases):
+        text = pdftext(engine.folder / f"out{i}.pdf")
+        assert body in text and styled in text, (cases[i], text)
+    assert not missing["ok"] and missing["code"] == 404, missing
     assert source.read_text().count("<base") == 0, "the source file itself is left alone"
+
+
+def test_dialogs_do_not_hold_a_page_up(engine):
+    page(engine.folder, "alert.html", "<p>Behind the alert</p>",
+         "<script>alert('hello'); confirm('sure?');</script>")
+    out = engine.folder / "out.pdf"
+    report = engine.run({"steps": [{"source": "alert.html"}, {"do": "save", "path": str(out)}]},
+                        env={"QDL_TIMEOUT": "20"})
+    assert report["results"][0]["ok"], report
+    assert "Behind the alert" in pdftext(out)
 
 
 def renamed_font(source, folder):
