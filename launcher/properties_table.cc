@@ -1,6 +1,7 @@
 #include "launcher/properties_table.h"
 
 #include "launcher/launcher_errors.h"
+#include "platform/strings.h"
 
 namespace launcher {
 namespace {
@@ -27,22 +28,6 @@ std::wstring_view trim(std::wstring_view text) {
   return text;
 }
 
-// Joins the surrogate pairs that escapes wrote as two code units.
-std::wstring joinSurrogates(std::wstring text) {
-  std::wstring joined;
-  joined.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const wchar_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      joined += static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-      ++i;
-    } else {
-      joined += c;
-    }
-  }
-  return joined;
-}
-
 }  // namespace
 
 std::wstring decodePropertyText(std::wstring_view text) {
@@ -62,7 +47,9 @@ std::wstring decodePropertyText(std::wstring_view text) {
       i += 2;
     }
   }
-  return joinSurrogates(std::move(decoded));
+  // Every character is at most U+FFFF here (bytes and escapes), so this only
+  // joins the surrogate pairs that two escapes wrote.
+  return platform::fromUtf16(std::u16string(decoded.begin(), decoded.end()));
 }
 
 void PropertiesTable::load(const FilePath& path) {

@@ -110,6 +110,20 @@ std::u16string toUtf16(std::wstring_view wide) {
   return out;
 }
 
+std::wstring fromUtf16(std::u16string_view units) {
+  std::wstring text;
+  text.reserve(units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    char32_t c = units[i];
+    if (isHighSurrogate(c) && i + 1 < units.size() && isLowSurrogate(units[i + 1])) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+      ++i;
+    }
+    text += static_cast<wchar_t>(c);
+  }
+  return text;
+}
+
 std::wstring asciiLower(std::wstring_view text) {
   std::wstring out(text);
   std::transform(out.begin(), out.end(), out.begin(), lowerAscii);

@@ -20,6 +20,10 @@ std::string toUtf8(std::wstring_view wide);
 // surrogate pair.
 std::u16string toUtf16(std::wstring_view wide);
 
+// The text of UTF-16 code units: a surrogate pair becomes its code point; a
+// lone surrogate is kept as it is (toUtf8 replaces it at the boundary).
+std::wstring fromUtf16(std::u16string_view units);
+
 // ASCII letters only change case; every other character is kept.
 std::wstring asciiLower(std::wstring_view text);
 std::wstring asciiUpper(std::wstring_view text);

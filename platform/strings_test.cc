@@ -32,6 +32,8 @@ TEST(StringsTest, SurrogatesInWideTextBecomeOneCodePointOrReplacement) {
   EXPECT_EQ(toUtf8(std::wstring{0xD83D, 0xDE00}), "\xf0\x9f\x98\x80");
   EXPECT_EQ(toUtf8(std::wstring{L'a', 0xD83D}), "a\xef\xbf\xbd");
   EXPECT_EQ(toUtf16(L"\U0001F600"), std::u16string({0xD83D, 0xDE00}));
+  EXPECT_EQ(fromUtf16(u"a\U0001F600"), L"a\U0001F600");
+  EXPECT_EQ(fromUtf16(std::u16string{0xDE00, 0xD83D}), (std::wstring{0xDE00, 0xD83D}));  // lone ones kept
 }
 
 TEST(StringsTest, AsciiCaseChangesOnlyAsciiLetters) {

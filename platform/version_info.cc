@@ -120,16 +120,7 @@ std::wstring textOf(std::string_view value) {
     if (unit == 0) break;
     units += static_cast<char16_t>(unit);
   }
-  std::wstring text;
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    char32_t c = units[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-      ++i;
-    }
-    text += static_cast<wchar_t>(c);
-  }
-  return text;
+  return fromUtf16(units);
 }
 
 std::optional<std::string> readFile(const std::string& path, std::size_t limit) {
