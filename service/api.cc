@@ -1,4 +1,5 @@
 // The library's entry points for hosts; most forward to the controller.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <ControlAgent.hh>
-#include <DataManager.hh>
 #include <Manager.hh>
 
 #include "ksv/controller.h"

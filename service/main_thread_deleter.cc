@@ -21,7 +21,9 @@ MainThreadDeleter& MainThreadDeleter::instance() {
 }
 
 void MainThreadDeleter::deleteOnMainThread(MainThreadDeletable* object) {
-  if (onMainThread()) {
+  // Without an ORB nothing runs on the main thread any more; nothing else of
+  // the servant's can run either, so it goes now.
+  if (onMainThread() || _OMNI_NS(orbAsyncInvoker) == nullptr) {
     delete object;
     return;
   }

@@ -22,7 +22,6 @@ class InvalidProperty {
 
  private:
   char* message_;
-  int reserved_ = 0;
 };
 
 wchar_t* getConfigPropertyString(const wchar_t* name);
