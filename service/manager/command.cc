@@ -22,7 +22,9 @@ const char kCommandHelp[] =
     "  sleep MS                 pause\n"
     "  echo TEXT...             print TEXT\n"
     "  close                    close the service's standard input (ends it)\n"
-    "  quit                     stop reading commands\n";
+    "  quit                     stop reading commands\n"
+    "  crash                    end the manager at once (exit code 3), leaving the\n"
+    "                           service without its manager\n";
 
 std::vector<std::string> splitWords(std::string_view line) {
   std::vector<std::string> words;
@@ -95,6 +97,7 @@ std::optional<Command> parseCommand(std::string_view line) {
       {"done", CommandKind::kDone},     {"cycle", CommandKind::kCycle}, {"gone", CommandKind::kGone},
       {"loglevel", CommandKind::kLogLevel}, {"wait", CommandKind::kWait}, {"sleep", CommandKind::kSleep},
       {"echo", CommandKind::kEcho},     {"close", CommandKind::kClose}, {"quit", CommandKind::kQuit},
+      {"crash", CommandKind::kCrash},
   };
   const auto known = kVerbs.find(verb);
   if (known == kVerbs.end()) throw CommandError("unknown command \"" + verb + "\"");
@@ -106,6 +109,7 @@ std::optional<Command> parseCommand(std::string_view line) {
     case CommandKind::kGone:
     case CommandKind::kClose:
     case CommandKind::kQuit:
+    case CommandKind::kCrash:
       expectCount(words, 0, 0);
       break;
     case CommandKind::kCall:

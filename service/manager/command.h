@@ -25,6 +25,7 @@ enum class CommandKind {
   kEcho,      // echo TEXT...
   kClose,     // close                     close the service's standard input
   kQuit,      // quit
+  kCrash,     // crash                     end the manager at once, as a crash would
 };
 
 enum class WaitTarget { kRegistered, kReady, kExit, kLog };

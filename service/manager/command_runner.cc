@@ -1,5 +1,7 @@
 #include "service/manager/command_runner.h"
 
+#include <unistd.h>
+
 #include <stdexcept>
 #include <thread>
 
@@ -158,6 +160,9 @@ CommandOutcome CommandRunner::run(const Command& command) {
         break;
       case CommandKind::kQuit:
         return CommandOutcome::kQuit;
+      case CommandKind::kCrash:
+        reporter_.report("crashing", {{"cmd", "crash"}});
+        _exit(3);
     }
     return CommandOutcome::kDone;
   } catch (const CORBA::Exception& e) {

@@ -193,7 +193,6 @@ CORBA::WChar* ManagerServant::getNativeDirPath() { return directory("getNativeDi
 
 void ManagerServant::log(const svc::LogRecordSeq& records) {
   exitIfAsked("log");
-  if (faults_.logDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(faults_.logDelayMs));
   json entries = json::array();
   std::vector<std::string> lines;
   for (CORBA::ULong i = 0; i < records.length(); ++i) {
@@ -210,11 +209,12 @@ void ManagerServant::log(const svc::LogRecordSeq& records) {
                      {{"op", "log"}, {"records", entries}, {"raised", "BAD_OPERATION"}});
     throw CORBA::BAD_OPERATION(0, CORBA::COMPLETED_NO);
   }
+  // Records count as arrived before a slow answer, so that a script can act
+  // while the call is still under way.
+  for (const std::string& line : lines) observations_.addRecordText(line);
+  if (faults_.logDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(faults_.logDelayMs));
   reporter_.trace({{"op", "log"}, {"records", entries}});
-  for (std::string& line : lines) {
-    reporter_.say("log " + line);
-    observations_.addRecordText(std::move(line));
-  }
+  for (const std::string& line : lines) reporter_.say("log " + line);
 }
 
 void ManagerServant::logJdk(const svc::JdkLogRecordSeq& records) {

@@ -63,7 +63,16 @@ int main(int argc, char** argv) {
   if (options.nullBuffer) askPathOfNullBuffer();
 
   SampleResource resource(options.prepareAnswer, std::this_thread::get_id());
-  if (options.registerHandler) VarnoServer::registerResourceHandler(&resource);
+  if (options.registerHandler) {
+    try {
+      VarnoServer::registerResourceHandler(&resource);
+    } catch (const CORBA::SystemException& e) {
+      // The manager did not take the READY event; it will not send requests.
+      std::fprintf(stderr, "ksv-sample: cannot tell the manager it is ready: %s\n", e._name());
+      VarnoServer::destroyController();
+      return 1;
+    }
+  }
   logBurst(options.burst);
 
   if (options.workLoop) {
