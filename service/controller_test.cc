@@ -397,11 +397,18 @@ TEST_F(ControllerTest, DataManagerAnswersReachTheCaller) {
   });
 }
 
-TEST(ServiceLibraryTest, GettersWithoutControllerRaiseTheOrbsException) {
+TEST(ServiceLibraryTest, CallsBeforeInitControllerAreHarmless) {
   EXPECT_THROW(getConfigPropertyString(L"answer"), CORBA::SystemException);
   EXPECT_THROW(getProcessTempDirPath(), CORBA::SystemException);
   EXPECT_EQ(getORB(), nullptr);
+  EXPECT_TRUE(CORBA::is_nil(getPOA()));
   EXPECT_FALSE(workPendingController());
+  EXPECT_FALSE(waitForWorkController());
+  registerResourceHandler(nullptr);
+  runController();
+  performWorkController();
+  disableBMC();
+  destroyController();
   EXPECT_TRUE(isDebugEnabled());
 }
 
