@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ksv/ksv.h"
 #include "service/sample/wide.h"
@@ -140,12 +142,28 @@ void askPathOfNullBuffer() {
   logEvent(LevelDebug, L"$$$/KsvSample/nullBuffer=Path of a null buffer: ^0", path.text ? path.text : L"null");
 }
 
-void logBurst(int count) {
+void logBurst(int count, int threads) {
   const std::wstring total = std::to_wstring(count);
-  for (int i = 1; i <= count; ++i) {
-    const std::wstring number = std::to_wstring(i);
-    logEvent(LevelDebug, L"$$$/KsvSample/burst=Burst event ^0 of ^1", number.c_str(), total.c_str());
+  auto burst = [&](const std::wstring& source) {
+    for (int i = 1; i <= count; ++i) {
+      const std::wstring number = std::to_wstring(i);
+      logEvent(LevelDebug, L"$$$/KsvSample/burst=Burst event ^0 of ^1 from ^2", number.c_str(), total.c_str(),
+               source.c_str());
+    }
+  };
+  if (threads <= 0) {
+    burst(L"main");
+    return;
   }
+  std::vector<std::thread> loggers;
+  for (int t = 1; t <= threads; ++t) loggers.emplace_back(burst, L"thread " + std::to_wstring(t));
+  for (std::thread& logger : loggers) logger.join();
+}
+
+void logOddTexts() {
+  logEvent(LevelDebug, nullptr);
+  const std::wstring parameter(100000, L'x');
+  logEvent(LevelDebug, L"$$$/KsvSample/long=A parameter of ^0 characters: ^1", L"100000", parameter.c_str());
 }
 
 }  // namespace ksvsample

@@ -12,6 +12,8 @@ void logDirectories();
 void useTempFile();
 void useDataBuffer(const std::string& path);
 void askPathOfNullBuffer();
-void logBurst(int count);
+// `count` events, from `threads` threads at once when it is above 0.
+void logBurst(int count, int threads);
+void logOddTexts();
 
 }  // namespace ksvsample

@@ -73,7 +73,9 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  logBurst(options.burst);
+  logBurst(options.burst, options.loggingThreads);
+  if (options.oddTexts) logOddTexts();
+  if (options.disable) VarnoServer::disableBMC();
 
   if (options.workLoop) {
     const int units = driveWorkLoop();

@@ -23,6 +23,9 @@ const char kSampleUsage[] =
     "  --data-buffer PATH     ask for a file data buffer over PATH\n"
     "  --null-buffer          ask for the file path of a null buffer\n"
     "  --burst N              log N events at once when ready\n"
+    "  --threads N            log the burst from N threads at the same time\n"
+    "  --odd-texts            log a null message and a 100,000-character one\n"
+    "  --disable              tell the manager the service is disabled, once ready\n"
     "  --prepare-answer N     what the handler's prepare returns (1 = prepared)\n"
     "  --no-handler           do not register a request handler\n"
     "  --work-loop            drive the ORB with workPending, waitForWork and\n"
@@ -72,6 +75,12 @@ SampleOptions parseSampleOptions(const std::vector<std::string>& args) {
       options.help = true;
     } else if (arg == "--burst") {
       options.burst = parseNumber(arg, value());
+    } else if (arg == "--threads") {
+      options.loggingThreads = parseNumber(arg, value());
+    } else if (arg == "--odd-texts") {
+      options.oddTexts = true;
+    } else if (arg == "--disable") {
+      options.disable = true;
     } else if (arg == "--prepare-answer") {
       options.prepareAnswer = parseNumber(arg, value());
     } else if (arg == "--no-handler") {

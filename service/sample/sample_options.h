@@ -18,6 +18,9 @@ struct PropertyRequest {
 struct SampleOptions {
   bool help = false;
   int burst = 0;                  // events logged in a burst once the service is ready
+  int loggingThreads = 0;         // threads that each log a burst at the same time
+  bool oddTexts = false;          // log a null message and a very long one
+  bool disable = false;           // tell the manager the service is disabled, once ready
   int prepareAnswer = 1;          // what the resource handler's prepare returns
   bool registerHandler = true;
   bool workLoop = false;          // drive the ORB with workPending/waitForWork/performWork

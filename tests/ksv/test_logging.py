@@ -38,7 +38,27 @@ def test_a_burst_travels_in_batches_of_at_most_50(manager):
     batches = [b for b in batches if b]
     assert len(batches) >= 2
     assert all(len(e["records"]) <= 50 for e in run.ops("log"))
-    assert [r["params"] for b in batches for r in b] == [[str(i), "60"] for i in range(1, 61)]
+    assert [r["params"] for b in batches for r in b] == [[str(i), "60", "main"] for i in range(1, 61)]
+
+
+def test_events_from_many_threads_each_arrive_once_and_in_order(manager):
+    threads, count = 8, 100
+    waits = "".join(f"wait log Burst event {count} of {count} from thread {t}\n" for t in range(1, threads + 1))
+    run = manager("wait ready\n" + waits, "--burst", str(count), "--threads", str(threads))
+    assert run.returncode == 0, run.stdout + run.stderr
+    assert all(len(e["records"]) <= 50 for e in run.ops("log"))
+    burst = [r["params"] for r in run.records() if r["message"].startswith("$$$/KsvSample/burst")]
+    for t in range(1, threads + 1):
+        numbers = [int(p[0]) for p in burst if p[2] == f"thread {t}"]
+        assert numbers == list(range(1, count + 1)), f"thread {t}"
+
+
+def test_null_and_very_long_texts_arrive_intact(manager):
+    run = manager("wait ready\nwait log A parameter of 100000 characters\n", "--odd-texts")
+    assert run.returncode == 0, run.stdout + run.stderr
+    assert {"level": 7, "message": "", "params": []} in run.records()
+    long = [r for r in run.records() if r["message"].startswith("$$$/KsvSample/long=")]
+    assert long[0]["params"] == ["100000", "x" * 100000]
 
 
 def test_a_manager_whose_log_raises_stops_the_flusher_once(tmp_path):

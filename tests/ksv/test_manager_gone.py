@@ -54,7 +54,7 @@ def test_a_manager_that_dies_during_a_log_batch_blocks_no_one(tmp_path):
     # was released and every later event went to standard error.
     burst = [line for line in err.splitlines() if line.startswith("(7) $$$/KsvSample/burst=")]
     assert len(burst) >= 10
-    assert burst[-1] == "(7) $$$/KsvSample/burst=Burst event ^0 of ^1 # 60 # 60"
+    assert burst[-1] == "(7) $$$/KsvSample/burst=Burst event ^0 of ^1 from ^2 # 60 # 60 # main"
 
 
 def test_a_manager_that_dies_before_answering_ready_ends_the_service(tmp_path):

@@ -26,6 +26,13 @@ def test_registration_signals_come_in_order(manager):
     assert run.cmds("end") == [{"cmd": "end", "code": 0}]
 
 
+def test_the_first_manager_option_wins_and_disable_follows_ready(manager):
+    # The manager puts "-IORFile" first; a later "-IOR" is not used.
+    run = manager("wait ready\n", "-IOR", "IOR:garbage", "--disable")
+    assert run.returncode == 0, run.stdout + run.stderr
+    assert [e["event"] for e in run.ops("signalEvent")] == ["READY", "DISABLE"]
+
+
 def test_without_a_handler_there_is_no_ready_and_no_request(manager):
     run = manager("wait registered\nnew\nprepare\ndone\n", "--no-handler")
     assert run.returncode == 0, run.stdout + run.stderr
