@@ -52,25 +52,14 @@ void Controller::init(wchar_t* /*name*/, int argc, char** argv) {
     writeStderr(std::string("Unable to instantiate new controller: ") + e._name() + "\n");
     // Nothing of the failed start survives: no flusher, no ORB, no servants.
     Logger::instance().stop();
-    if (!CORBA::is_nil(state.orb)) {
-      try {
-        state.orb->destroy();
-      } catch (const CORBA::Exception&) {
-      }
-    }
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.orb = CORBA::ORB::_nil();
-    state.rootPoa = PortableServer::POA::_nil();
-    state.managerPoa = PortableServer::POA::_nil();
-    if (controller->delegate_ != nullptr) controller->delegate_->_remove_ref();
-    controller->_remove_ref();
+    controller->tearDown();
     throw;
   }
   state.controller = controller;
   if (controller->connected_) controller->do_register(argc, argv);
 }
 
-bool Controller::construct(int argc, char** argv) {
+void Controller::construct(int argc, char** argv) {
   ControllerState& state = controllerState();
   const ServiceOptions options = parseServiceOptions(argc, argv);
   std::vector<std::string> extra;
@@ -83,7 +72,7 @@ bool Controller::construct(int argc, char** argv) {
   installInterceptors(options.ssl, options.appServer);
 
   connected_ = inPhase("resolve the Manager", [&] { return resolveManager(argc, argv); });
-  if (!connected_) return false;
+  if (!connected_) return;
 
   Logger::instance().start(manager_);
   delegate_ = new ControllerDelegate;
@@ -104,7 +93,6 @@ bool Controller::construct(int argc, char** argv) {
           [&] { PortableServer::ObjectId_var id = state.managerPoa->activate_object(this); });
   inPhase("activate the Controller Delegate",
           [&] { PortableServer::ObjectId_var id = state.managerPoa->activate_object(delegate_); });
-  return true;
 }
 
 // The manager's reference comes from the first "-IORFile" or "-IOR" option.
@@ -223,9 +211,21 @@ void Controller::destroy() {
   Logger::instance().stop();
   shutdownOrb();
   waitForRetiredPoas();
-  try {
-    state.orb->destroy();
-  } catch (const CORBA::Exception&) {
+  state.controller = nullptr;
+  state.destroyed = true;
+  controller->tearDown();
+}
+
+// Destroys the ORB, and with it every POA and activation, then drops the
+// library's own references: the manager's and those of both servants.
+void Controller::tearDown() {
+  ControllerState& state = controllerState();
+  if (!CORBA::is_nil(state.orb)) {
+    try {
+      state.orb->destroy();
+    } catch (const CORBA::Exception&) {
+      // Already destroyed.
+    }
   }
   {
     std::lock_guard<std::mutex> lock(state.mutex);
@@ -233,12 +233,11 @@ void Controller::destroy() {
   }
   state.rootPoa = PortableServer::POA::_nil();
   state.managerPoa = PortableServer::POA::_nil();
+  state.requestPoa = PortableServer::POA::_nil();
   state.handler = nullptr;
-  state.controller = nullptr;
-  state.destroyed = true;
-  controller->manager_ = svc::Manager::_nil();
-  if (controller->delegate_ != nullptr) controller->delegate_->_remove_ref();
-  controller->_remove_ref();
+  manager_ = svc::Manager::_nil();
+  if (delegate_ != nullptr) delegate_->_remove_ref();
+  _remove_ref();
 }
 
 void Controller::disableBMC() {

@@ -46,8 +46,11 @@ class Controller : public virtual POA_com::varno::service::ControlAgent,
   Controller() = default;
   ~Controller() override;
 
-  // The construction steps; false when the controller stays inert.
-  bool construct(int argc, char** argv);
+  // The construction steps; the controller stays inert (not connected) when
+  // the manager's IOR file cannot be used.
+  void construct(int argc, char** argv);
+  // Destroys the ORB and releases the controller; it is deleted.
+  void tearDown();
   bool resolveManager(int argc, char** argv);
   [[noreturn]] void exitAfterRegistrationFailure(const wchar_t* message, int code);
 
