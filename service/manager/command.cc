@@ -103,6 +103,7 @@ std::optional<Command> parseCommand(std::string_view line) {
   if (known == kVerbs.end()) throw CommandError("unknown command \"" + verb + "\"");
   Command command;
   command.kind = known->second;
+  command.verb = verb;
   switch (command.kind) {
     case CommandKind::kNew:
     case CommandKind::kPrepare:

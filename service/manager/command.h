@@ -32,6 +32,7 @@ enum class WaitTarget { kRegistered, kReady, kExit, kLog };
 
 struct Command {
   CommandKind kind = CommandKind::kQuit;
+  std::string verb;           // the command's first word
   int number = 1;             // cycle count, log level, milliseconds
   bool commit = true;         // done
   WaitTarget target = WaitTarget::kReady;

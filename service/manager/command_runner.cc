@@ -166,7 +166,7 @@ CommandOutcome CommandRunner::run(const Command& command) {
     }
     return CommandOutcome::kDone;
   } catch (const CORBA::Exception& e) {
-    fail(describe(e));
+    fail(command.verb + ": " + describe(e));
   } catch (const std::exception& e) {
     fail(e.what());
   }

@@ -40,3 +40,13 @@ def test_prepare_is_true_only_when_the_handler_answers_1(manager, answer, prepar
     run = manager("wait ready\nnew\nprepare\ndone\n", "--prepare-answer", str(answer))
     assert run.returncode == 0, run.stdout + run.stderr
     assert run.cmds("prepare") == [{"cmd": "prepare", "result": prepared}]
+
+
+def test_a_failing_command_ends_the_script_with_an_error(manager):
+    run = manager("wait ready\nnew\ncall noSuchOperation\necho not reached\n")
+    assert run.returncode == 1
+    [error] = run.cmds("error")
+    assert error["message"].startswith("call noSuchOperation raised BAD_OPERATION")
+    assert not run.cmds("echo")
+    # The service is still ended properly.
+    assert run.cmds("end") == [{"cmd": "end", "code": 0}]
