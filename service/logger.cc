@@ -69,29 +69,23 @@ void Logger::stop() {
 
 void Logger::logEvent(const wchar_t* message, int level, int count, const wchar_t* const* params) {
   try {
-    if (!running()) {
-      Record record{level, orEmpty(message), {}};
-      for (int i = 0; i < count && params != nullptr; ++i) record.params.emplace_back(orEmpty(params[i]));
-      writeFallback(record);
-      return;
-    }
-    if (level > logThreshold()) return;
+    // Without a flusher every event goes to standard error, whatever its level.
+    const bool toManager = running();
+    if (toManager && level > logThreshold()) return;
     Record record{level, orEmpty(message), {}};
-    size_t bytes = record.message.size() * 2;
     if (count > 0 && params != nullptr) {
       record.params.reserve(count);
-      for (int i = 0; i < count; ++i) {
-        record.params.emplace_back(orEmpty(params[i]));
-        bytes += record.params.back().size() * 2;
-      }
+      for (int i = 0; i < count; ++i) record.params.emplace_back(orEmpty(params[i]));
     }
-    if (!enqueue(record, bytes)) writeFallback(record);
+    if (!toManager || !enqueue(record)) writeFallback(record);
   } catch (...) {
     writeStderr("VarnoServer::Logger::logEvent: unknown exception\n");
   }
 }
 
-bool Logger::enqueue(Record& record, size_t bytes) {
+bool Logger::enqueue(Record& record) {
+  size_t bytes = record.message.size() * 2;
+  for (const std::wstring& param : record.params) bytes += param.size() * 2;
   std::unique_lock<std::mutex> lock(mutex_);
   while (running_.load(std::memory_order_relaxed)) {
     const bool newBatch = batch_.empty();

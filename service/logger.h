@@ -54,7 +54,7 @@ class Logger {
 
   static void writeFallback(const Record& record);
   // Appends to the current batch; false when the flusher is not running.
-  bool enqueue(Record& record, size_t bytes);
+  bool enqueue(Record& record);
   // The flusher thread's loop; 0 after a normal stop, 1 after a failure.
   int flushLoop();
   void failFlusher(std::vector<Record> inFlight);

@@ -124,8 +124,8 @@ TEST_F(LoggerTest, BatchClosesOnceItsTextReachesTheByteLimit) {
   std::thread producer([&] {
     for (int i = 0; i < 4; ++i) log(logger_, big.c_str());
   });
-  // Three big records fill the next batch (0, 2000, 4000 bytes before each);
-  // the fourth waits for the flusher, which the manager still holds.
+  // While the manager holds the first batch, at most three big records fit in
+  // the next one (0, 2000 and 4000 bytes before each); the fourth waits.
   manager_.release();
   producer.join();
   logger_.stop();
