@@ -14,9 +14,13 @@ Console& Console::instance() {
   return *console;
 }
 
-void Console::setTitle(std::wstring_view title) { platform::setTerminalTitle(platform::toUtf8(title)); }
+void Console::setTitle(std::wstring_view title) {
+  platform::setTerminalTitle(platform::toUtf8(title));
+}
 
-void Console::errorLine(std::wstring_view text) { errorLine(text, MessageTable::instance()); }
+void Console::errorLine(std::wstring_view text) {
+  errorLine(text, MessageTable::instance());
+}
 
 void Console::errorLine(std::wstring_view text, MessageTable& messages) {
   std::wstring line = messages.get(kMessageErrorCaption);
@@ -28,7 +32,8 @@ void Console::errorLine(std::wstring_view text, MessageTable& messages) {
   platform::writeStandardError(platform::toUtf8(line));
 }
 
-void Console::setUp(const PropertiesTable& launcherProperties, LaunchPropertiesFile& launchProperties) {
+void Console::setUp(const PropertiesTable& launcherProperties,
+                    LaunchPropertiesFile& launchProperties) {
   const bool controlKeyDown = isControlKeyDown();
   setTitle(launcherProperties.applicationName());
   // The standard streams stay as inherited: the Java process writes where the
@@ -54,8 +59,9 @@ Verbosity parseVerbosity(std::wstring_view value) {
 Verbosity selectVerbosity(std::wstring_view value) {
   const Verbosity verbosity = parseVerbosity(value);
   if (verbosity.invalid) {
-    const std::string warning =
-        "invalid verbosity selection '" + platform::toUtf8(platform::asciiLower(value)) + "', disabling verbosity.\n";
+    const std::string warning = "invalid verbosity selection '" +
+                                platform::toUtf8(platform::asciiLower(value)) +
+                                "', disabling verbosity.\n";
     std::fflush(stdout);
     platform::writeStandardError(warning);
   }

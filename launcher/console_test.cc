@@ -20,9 +20,10 @@ TEST(ConsoleTest, SelectsVerbosity) {
     bool invalid;
   };
   const Case cases[] = {
-      {L"", false, L"", false},         {L"normal", true, L"", false}, {L"ALL", true, L"", false},
-      {L"Class", true, L"class", false}, {L"GC", true, L"gc", false},  {L"none", false, L"", false},
-      {L"yes", false, L"", true},        {L" gc", false, L"", true},
+      {L"", false, L"", false},    {L"normal", true, L"", false},
+      {L"ALL", true, L"", false},  {L"Class", true, L"class", false},
+      {L"GC", true, L"gc", false}, {L"none", false, L"", false},
+      {L"yes", false, L"", true},  {L" gc", false, L"", true},
   };
   for (const Case& c : cases) {
     const Verbosity verbosity = parseVerbosity(c.value);
@@ -35,7 +36,8 @@ TEST(ConsoleTest, SelectsVerbosity) {
 TEST(ConsoleTest, InvalidVerbosityIsReportedOnStandardError) {
   ::testing::internal::CaptureStderr();
   const Verbosity verbosity = selectVerbosity(L"YES");
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "invalid verbosity selection 'yes', disabling verbosity.\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "invalid verbosity selection 'yes', disabling verbosity.\n");
   EXPECT_FALSE(verbosity.verbose);
   ::testing::internal::CaptureStderr();
   selectVerbosity(L"gc");
@@ -49,12 +51,14 @@ TEST(ConsoleTest, ErrorLineIsPrefixedAndWhole) {
   Console::instance().errorLine(L"unable to locate executable", english);
   Console::instance().errorLine(L"caf\u00e9 " + longText, english);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "Quickmast Error: unable to locate executable\nQuickmast Error: caf\xc3\xa9 " + std::string(600, 'x') + "\n");
+            "Quickmast Error: unable to locate executable\nQuickmast Error: caf\xc3\xa9 " +
+                std::string(600, 'x') + "\n");
 }
 
 TEST(ConsoleTest, SetUpKeepsTheStreamsAndWritesNoRedirectionLines) {
   // Standard output is not a terminal under the test runner: no title escape.
-  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "console_setup";
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / "console_setup";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   const std::filesystem::path file = folder / "ruk1.tmp";

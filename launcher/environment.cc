@@ -27,11 +27,12 @@ std::wstring Environment::get(std::wstring_view name) const {
 }
 
 std::wstring Environment::expand(std::wstring_view text) const {
-  return platform::expandEnvironmentStrings(text, [this](std::wstring_view name) -> std::optional<std::wstring> {
-    const auto found = table_.find(name);
-    if (found == table_.end()) return std::nullopt;
-    return found->second;
-  });
+  return platform::expandEnvironmentStrings(
+      text, [this](std::wstring_view name) -> std::optional<std::wstring> {
+        const auto found = table_.find(name);
+        if (found == table_.end()) return std::nullopt;
+        return found->second;
+      });
 }
 
 Path Environment::path() const {
@@ -40,7 +41,8 @@ Path Environment::path() const {
   return Path(get(L"Path"));
 }
 
-void Environment::forEach(const std::function<void(const std::wstring&, const std::wstring&)>& visit) const {
+void Environment::forEach(
+    const std::function<void(const std::wstring&, const std::wstring&)>& visit) const {
   for (const auto& [name, value] : table_) visit(name, value);
 }
 

@@ -33,7 +33,8 @@ class Environment {
   // in any letter case, else "Path"; its value split into entries.
   Path path() const;
   // Every variable in table order, with its value as set (not expanded).
-  void forEach(const std::function<void(const std::wstring& name, const std::wstring& value)>& visit) const;
+  void forEach(
+      const std::function<void(const std::wstring& name, const std::wstring& value)>& visit) const;
 
   const Table& table() const { return table_; }
 

@@ -7,11 +7,13 @@ namespace {
 
 TEST(EnvironmentTest, BuildsTheTableFromTheBlock) {
   const Environment environment({L"B=2", L"A=1", L"=C:=C:\\dir", L"A=3", L"EQ=x=y", L"NOVALUE"});
-  const Environment::Table expected = {{L"", L"C:=C:\\dir"}, {L"A", L"3"}, {L"B", L"2"}, {L"EQ", L"x=y"}, {L"NOVALUE", L""}};
+  const Environment::Table expected = {
+      {L"", L"C:=C:\\dir"}, {L"A", L"3"}, {L"B", L"2"}, {L"EQ", L"x=y"}, {L"NOVALUE", L""}};
   EXPECT_EQ(environment.table(), expected);
 
   std::vector<std::wstring> order;
-  environment.forEach([&](const std::wstring& name, const std::wstring&) { order.push_back(name); });
+  environment.forEach(
+      [&](const std::wstring& name, const std::wstring&) { order.push_back(name); });
   EXPECT_EQ(order, (std::vector<std::wstring>{L"", L"A", L"B", L"EQ", L"NOVALUE"}));
 }
 
@@ -36,7 +38,8 @@ TEST(EnvironmentTest, PathIsTheFirstVariableNamedPathInAnyCase) {
       {{L"BIN=/opt/bin", L"PATH=%BIN%:/bin"}, {L"/opt/bin", L"/bin"}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(static_cast<const std::vector<std::wstring>&>(Environment(c.block).path()), c.entries);
+    EXPECT_EQ(static_cast<const std::vector<std::wstring>&>(Environment(c.block).path()),
+              c.entries);
 }
 
 TEST(EnvironmentTest, InstanceIsASnapshotOfTheProcessEnvironment) {

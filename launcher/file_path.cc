@@ -19,23 +19,31 @@ void FilePath::setPath(std::wstring_view text) {
     if (c == L'\\') c = kSeparator;
   // A leading pair names a network share and stays; elsewhere a doubled
   // separator becomes one.
-  const std::size_t start = path.size() >= 2 && path[0] == kSeparator && path[1] == kSeparator ? 2 : 0;
+  const std::size_t start =
+      path.size() >= 2 && path[0] == kSeparator && path[1] == kSeparator ? 2 : 0;
   std::wstring normalised = path.substr(0, start);
   for (std::size_t i = start; i < path.size(); ++i)
-    if (path[i] != kSeparator || normalised.size() <= start || normalised.back() != kSeparator) normalised += path[i];
+    if (path[i] != kSeparator || normalised.size() <= start || normalised.back() != kSeparator)
+      normalised += path[i];
   path_ = std::move(normalised);
 }
 
-std::string FilePath::hostPath() const { return platform::toUtf8(path_); }
+std::string FilePath::hostPath() const {
+  return platform::toUtf8(path_);
+}
 
-bool FilePath::exists() const { return platform::fileAttributes(hostPath()).has_value(); }
+bool FilePath::exists() const {
+  return platform::fileAttributes(hostPath()).has_value();
+}
 
 bool FilePath::isDirectory() const {
   const auto attributes = platform::fileAttributes(hostPath());
   return attributes && attributes->directory;
 }
 
-bool FilePath::isAbsolute() const { return !path_.empty() && path_[0] == kSeparator; }
+bool FilePath::isAbsolute() const {
+  return !path_.empty() && path_[0] == kSeparator;
+}
 
 bool FilePath::hasExtension() const {
   const std::size_t dot = path_.rfind(L'.');
@@ -45,7 +53,8 @@ bool FilePath::hasExtension() const {
 }
 
 std::wstring FilePath::extension() const {
-  return hasExtension() ? platform::asciiLower(path_.substr(path_.rfind(L'.') + 1)) : std::wstring();
+  return hasExtension() ? platform::asciiLower(path_.substr(path_.rfind(L'.') + 1))
+                        : std::wstring();
 }
 
 std::wstring FilePath::name(bool lowerCase) const {

@@ -84,7 +84,9 @@ class FilePathFilesTest : public ::testing::Test {
     std::filesystem::create_directories(folder_);
     std::ofstream(folder_ / "five.txt", std::ios::binary) << "ab\r\nc";
   }
-  FilePath in(const char* name) const { return FilePath(platform::toWide((folder_ / name).string())); }
+  FilePath in(const char* name) const {
+    return FilePath(platform::toWide((folder_ / name).string()));
+  }
   std::filesystem::path folder_;
 };
 

@@ -53,7 +53,8 @@ const FilePath& LaunchPropertiesFile::path() {
     int error = 0;
     const std::string created = platform::createTempFile("ruk", &error);
     if (created.empty())
-      throw FileException(platform::toWide(platform::temporaryFolder()), L"could not create the launch properties file");
+      throw FileException(platform::toWide(platform::temporaryFolder()),
+                          L"could not create the launch properties file");
     path_.setPath(platform::toWide(created));
   }
   return path_;

@@ -47,7 +47,9 @@ class LaunchPropertiesFile {
   // or written.
   void append(std::wstring_view text);
 
-  void appendEnvironmentLines(const Environment& environment) { append(environmentLines(environment)); }
+  void appendEnvironmentLines(const Environment& environment) {
+    append(environmentLines(environment));
+  }
   void appendCurrentVm(std::wstring_view executablePath) { append(currentVmLine(executablePath)); }
   void appendConsoleRedirection() { append(kConsoleRedirectionLines); }
 

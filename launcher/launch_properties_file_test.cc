@@ -27,14 +27,10 @@ TEST(LaunchPropertiesFileTest, EscapesBackslashesAndNonAsciiCharacters) {
     const wchar_t* escaped;
   };
   const Case cases[] = {
-      {L"C:\\x", L"C:\\\\x"},
-      {L"caf\u00e9", L"caf\\u00e9"},
-      {L"\u20ac", L"\\u20ac"},
-      {L"\U0001F600", L"\\ud83d\\ude00"},
-      {L"a=b:c#d", L"a=b:c#d"},
-      {L"\x7f", L"\x7f"},
-      {L"\x80", L"\\u0080"},
-      {L"", L""},
+      {L"C:\\x", L"C:\\\\x"},   {L"caf\u00e9", L"caf\\u00e9"},
+      {L"\u20ac", L"\\u20ac"},  {L"\U0001F600", L"\\ud83d\\ude00"},
+      {L"a=b:c#d", L"a=b:c#d"}, {L"\x7f", L"\x7f"},
+      {L"\x80", L"\\u0080"},    {L"", L""},
   };
   for (const Case& c : cases) EXPECT_EQ(escapeLaunchProperty(c.text), c.escaped) << c.text;
 }
@@ -57,7 +53,8 @@ TEST(LaunchPropertiesFileTest, CurrentVmLineEscapesThePath) {
 }
 
 TEST(LaunchPropertiesFileTest, AppendsLinesToTheFile) {
-  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "launch_properties";
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / "launch_properties";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   LaunchPropertiesFile file(FilePath(platform::toWide((folder / "ruk1.tmp").string())));
@@ -74,7 +71,8 @@ TEST(LaunchPropertiesFileTest, AppendsLinesToTheFile) {
 }
 
 TEST(LaunchPropertiesFileTest, ProcessFileIsCreatedOnceInTheTemporaryFolder) {
-  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "launch_properties_tmp";
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / "launch_properties_tmp";
   std::filesystem::create_directories(folder);
   ::setenv("TMPDIR", folder.c_str(), 1);
   const FilePath& path = LaunchPropertiesFile::instance().path();

@@ -19,7 +19,8 @@ TEST(MessageTableTest, GivesEnglishTexts) {
   MessageTable table(kEnglish);
   EXPECT_EQ(table.get(110), L"Quickmast Error");
   EXPECT_EQ(table.get(101),
-            L"Could not find a valid Java virtual machine to load.\n\nYou may need to reinstall a supported Java virtual machine.");
+            L"Could not find a valid Java virtual machine to load.\n\nYou may need to reinstall a "
+            L"supported Java virtual machine.");
   EXPECT_EQ(table.get(103), L"Windows error %d occured while loading the Java VM");
 }
 
@@ -59,11 +60,12 @@ TEST(MessageTableTest, RegionalVariantsReadTheirLanguage) {
 }
 
 TEST(MessageTableTest, EveryLanguageHasItsMessages) {
-  const std::set<std::uint32_t> full = {101, 102, 103, 104, 105, 106, 109, 110, 111, 112, 113, 114, 115, 116, 117};
+  const std::set<std::uint32_t> full = {101, 102, 103, 104, 105, 106, 109, 110,
+                                        111, 112, 113, 114, 115, 116, 117};
   const std::set<std::uint32_t> arabic = {105, 106, 109, 111, 112, 113, 114, 115, 116, 117};
-  const std::set<std::uint16_t> expectedLanguages = {10,   1025, 1027, 1028, 1029, 1030, 1031, 1032, 1035, 1036,
-                                                     1038, 1040, 1041, 1042, 1043, 1044, 1045, 1046, 1049, 1051,
-                                                     1053, 1054, 1055, 1057, 1060, 1069, 2052, 2070, 3084};
+  const std::set<std::uint16_t> expectedLanguages = {
+      10,   1025, 1027, 1028, 1029, 1030, 1031, 1032, 1035, 1036, 1038, 1040, 1041, 1042, 1043,
+      1044, 1045, 1046, 1049, 1051, 1053, 1054, 1055, 1057, 1060, 1069, 2052, 2070, 3084};
   std::set<std::uint16_t> languages;
   for (const MessageCatalog& catalog : kTranslatedCatalogs) {
     languages.insert(catalog.languageId);

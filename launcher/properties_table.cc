@@ -6,7 +6,9 @@
 namespace launcher {
 namespace {
 
-bool isHexDigit(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F'); }
+bool isHexDigit(wchar_t c) {
+  return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
+}
 
 unsigned hexValue(wchar_t c) {
   if (c <= L'9') return static_cast<unsigned>(c - L'0');
@@ -40,7 +42,8 @@ std::wstring decodePropertyText(std::wstring_view text) {
     } else if (text[i + 1] == L'u') {
       i += 2;
       unsigned unit = 0;
-      for (int digits = 0; digits < 4 && i < text.size() && isHexDigit(text[i]); ++digits) unit = unit * 16 + hexValue(text[i++]);
+      for (int digits = 0; digits < 4 && i < text.size() && isHexDigit(text[i]); ++digits)
+        unit = unit * 16 + hexValue(text[i++]);
       decoded += static_cast<wchar_t>(unit);
     } else {
       decoded += text.substr(i, 2);

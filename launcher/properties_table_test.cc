@@ -35,10 +35,17 @@ TEST(PropertiesTableTest, ReadsKeysAndValues) {
       {"colon is no separator, lines without = are skipped", "a:b\nnothing\n\n   \n", {}},
       {"empty key and value", "=\nk=\n", {{L"", L""}, {L"k", L""}}},
       {"first = separates", "k=a=b\n", {{L"k", L"a=b"}}},
-      {"CR LF and control characters trimmed", "\tk=v\r\n x=\x01y\x1f\r\n", {{L"k", L"v"}, {L"x", L"y"}}},
-      {"0x1A ends the file", "a=1\x1a" "b=2\n", {{L"a", L"1"}}},
+      {"CR LF and control characters trimmed",
+       "\tk=v\r\n x=\x01y\x1f\r\n",
+       {{L"k", L"v"}, {L"x", L"y"}}},
+      {"0x1A ends the file",
+       "a=1\x1a"
+       "b=2\n",
+       {{L"a", L"1"}}},
       {"bytes become characters of the same value", "k=caf\xe9\n", {{L"k", L"caf\u00e9"}}},
-      {"a byte-order mark is part of the first key", "\xef\xbb\xbfk=v", {{L"\u00ef\u00bb\u00bfk", L"v"}}},
+      {"a byte-order mark is part of the first key",
+       "\xef\xbb\xbfk=v",
+       {{L"\u00ef\u00bb\u00bfk", L"v"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(parse(c.bytes).table(), c.table) << c.what;
 }
@@ -72,7 +79,9 @@ TEST(PropertiesTableTest, DecodesEscapes) {
       {L"\\u00e9", L"\u00e9"},
       {L"\\u00E9", L"\u00e9"},
       {L"\\u41", L"A"},
-      {L"\\u12345", L"\u1234" L"5"},
+      {L"\\u12345",
+       L"\u1234"
+       L"5"},
       {L"\\u", std::wstring(1, L'\0')},
       {L"\\uxyz", std::wstring(1, L'\0') + L"xyz"},
       {L"\\\\", L"\\\\"},
@@ -124,7 +133,8 @@ TEST(PropertiesTableTest, LauncherKeysAreConverted) {
   EXPECT_EQ(table.launcherPlatform(), 0);
   EXPECT_EQ(table.applicationName(), L"My App");
 
-  const PropertiesTable huge = parse("ruk.nl.java.option.java.heap.size.max=99999999999999999999m\n");
+  const PropertiesTable huge =
+      parse("ruk.nl.java.option.java.heap.size.max=99999999999999999999m\n");
   try {
     huge.maximumHeapSize();
     FAIL() << "no error";
@@ -146,13 +156,16 @@ TEST(PropertiesTableTest, ClassPathTakesTheClassPathVariableOnce) {
       {"ruk.class.path=$ENV_CLASSPATH$", {L"classpath=a"}, L""},
       {"ruk.class.path=$ENV_CLASSPATH$", {L"J=/j", L"CLASSPATH=%J%/a.jar"}, L"/j/a.jar"},
   };
-  for (const Case& c : cases) EXPECT_EQ(parse(c.line).classPath(Environment(c.environment)), c.classPath) << c.line;
+  for (const Case& c : cases)
+    EXPECT_EQ(parse(c.line).classPath(Environment(c.environment)), c.classPath) << c.line;
 }
 
 TEST(PropertiesTableTest, LoadsFilesAndReportsOnesThatCannotBeOpened) {
-  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "properties_table";
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / "properties_table";
   std::filesystem::create_directories(folder);
-  std::ofstream(folder / "app.ruk", std::ios::binary) << "# app\r\nruk.nl.java.launcher.main.class=Main\r\n";
+  std::ofstream(folder / "app.ruk", std::ios::binary)
+      << "# app\r\nruk.nl.java.launcher.main.class=Main\r\n";
   PropertiesTable table;
   table.load(FilePath(platform::toWide((folder / "app.ruk").string())));
   EXPECT_EQ(table.mainClass(), L"Main");

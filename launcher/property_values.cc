@@ -8,7 +8,9 @@
 namespace launcher {
 namespace {
 
-bool isWhiteSpace(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
+bool isWhiteSpace(wchar_t c) {
+  return c == L' ' || (c >= L'\t' && c <= L'\r');
+}
 
 struct Number {
   // Saturated at the 64-bit limit of its sign when it does not fit.

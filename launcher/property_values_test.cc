@@ -27,9 +27,15 @@ TEST(PropertyValuesTest, IntegersReadAsWcstolReadsThem) {
     std::int32_t number;
   };
   const Case cases[] = {
-      {L"42", 42},          {L"  -7", -7},          {L"+3x", 3},           {L"abc", 0},
-      {L"", 0},             {L"5000 ", 5000},        {L"99999999999", 2147483647},
-      {L"-99999999999", -2147483647 - 1},            {L"99999999999999999999999", 2147483647},
+      {L"42", 42},
+      {L"  -7", -7},
+      {L"+3x", 3},
+      {L"abc", 0},
+      {L"", 0},
+      {L"5000 ", 5000},
+      {L"99999999999", 2147483647},
+      {L"-99999999999", -2147483647 - 1},
+      {L"99999999999999999999999", 2147483647},
   };
   for (const Case& c : cases) EXPECT_EQ(integerValue(c.value), c.number) << c.value;
 }

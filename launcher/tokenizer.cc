@@ -2,7 +2,8 @@
 
 namespace launcher {
 
-Tokenizer::Tokenizer(std::wstring_view text, std::wstring_view delimiters) : text_(text), delimiters_(delimiters) {
+Tokenizer::Tokenizer(std::wstring_view text, std::wstring_view delimiters)
+    : text_(text), delimiters_(delimiters) {
   const std::size_t first = text.find_first_not_of(L' ');
   if (first == std::wstring_view::npos) return;
   text = text.substr(first, text.find_last_not_of(L' ') - first + 1);

@@ -21,12 +21,13 @@ TEST(TokenizerTest, SplitsAtDelimitersWithoutEmptyTokens) {
       {L"", L" ", {}},
       {L"   ", L" ", {}},
       {L";;;", L";", {}},
-      {L"  a;b  ", L";", {L"a", L"b"}},   // blanks are trimmed whatever the delimiters
+      {L"  a;b  ", L";", {L"a", L"b"}},    // blanks are trimmed whatever the delimiters
       {L" a ; b ", L";", {L"a ", L" b"}},  // but only at the ends
-      {L"\ta\t", L" ", {L"\ta\t"}},       // only blanks are trimmed
+      {L"\ta\t", L" ", {L"\ta\t"}},        // only blanks are trimmed
       {L"x", L"", {L"x"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Tokenizer(c.text, c.delimiters).tokens(), c.tokens) << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(Tokenizer(c.text, c.delimiters).tokens(), c.tokens) << c.text;
 }
 
 TEST(PathTest, ReadsEntriesAndWritesEachFollowedByTheSeparator) {

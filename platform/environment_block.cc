@@ -8,7 +8,8 @@ namespace platform {
 
 std::vector<std::wstring> environmentBlock() {
   std::vector<std::wstring> block;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) block.push_back(toWide(*entry));
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
+    block.push_back(toWide(*entry));
   return block;
 }
 

@@ -31,7 +31,8 @@ TEST(EnvironmentBlockTest, ExpandsReferencesAsExpandEnvironmentStringsDoes) {
       {L"%SELF%", L"%SELF%"},  // values are not expanded again
       {L"", L""},
   };
-  for (const Case& c : cases) EXPECT_EQ(expandEnvironmentStrings(c.text, lookup), c.expanded) << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(expandEnvironmentStrings(c.text, lookup), c.expanded) << c.text;
 }
 
 TEST(EnvironmentBlockTest, SnapshotHoldsTheProcessEnvironment) {

@@ -14,7 +14,10 @@ constexpr char kElfClass64 = 2;
 }  // namespace
 
 bool is64BitImage(std::string_view head) {
-  if (head.substr(0, 4) == "\x7f" "ELF") return head.size() > 4 && head[4] == kElfClass64;
+  if (head.substr(0, 4) ==
+      "\x7f"
+      "ELF")
+    return head.size() > 4 && head[4] == kElfClass64;
   const auto image = PeImage::parse(head);
   return image && image->machine() == kMachineAmd64 && image->optionalMagic() == kMagicPe32Plus;
 }

@@ -18,9 +18,17 @@ TEST(ExecutableImageTest, TellsSixtyFourBitImages) {
       {testing::peImage("", false, 0x14c), false, "PE32 i386"},
       {testing::peImage("", true, 0xAA64), false, "PE32+ ARM64"},
       {testing::peImage("", false, 0x8664), false, "PE32 header with AMD64 machine"},
-      {std::string("\x7f" "ELF\x02\x01\x01", 7), true, "ELF64"},
-      {std::string("\x7f" "ELF\x01\x01\x01", 7), false, "ELF32"},
-      {"\x7f" "ELF", false, "ELF cut short"},
+      {std::string("\x7f"
+                   "ELF\x02\x01\x01",
+                   7),
+       true, "ELF64"},
+      {std::string("\x7f"
+                   "ELF\x01\x01\x01",
+                   7),
+       false, "ELF32"},
+      {"\x7f"
+       "ELF",
+       false, "ELF cut short"},
       {"MZ", false, "DOS header only"},
       {"#!/bin/sh\n", false, "script"},
   };

@@ -27,10 +27,16 @@ std::string currentDirectory() {
   return buffer.data();
 }
 
-int changeDirectory(const std::string& path) { return ::chdir(path.c_str()) == 0 ? 0 : errno; }
+int changeDirectory(const std::string& path) {
+  return ::chdir(path.c_str()) == 0 ? 0 : errno;
+}
 
-std::string fullPathName(std::string_view path) { return fullPathName(path, currentDirectory()); }
+std::string fullPathName(std::string_view path) {
+  return fullPathName(path, currentDirectory());
+}
 
-std::wstring fullPathName(std::wstring_view path) { return fullPathName(path, toWide(currentDirectory())); }
+std::wstring fullPathName(std::wstring_view path) {
+  return fullPathName(path, toWide(currentDirectory()));
+}
 
 }  // namespace platform

@@ -26,12 +26,14 @@ TEST(FullPathNameTest, JoinsAndRemovesDotStepsLexically) {
       {"..", "/", "/"},
       {"my file \xc3\xa9.jar", "/t", "/t/my file \xc3\xa9.jar"},
   };
-  for (const Case& c : cases) EXPECT_EQ(fullPathName(c.path, c.base), c.full) << c.path << " in " << c.base;
+  for (const Case& c : cases)
+    EXPECT_EQ(fullPathName(c.path, c.base), c.full) << c.path << " in " << c.base;
   EXPECT_EQ(fullPathName(L"lib\\\u00e9.jar", L"/opt"), L"/opt/lib/\u00e9.jar");
 }
 
 TEST(FileSystemTest, AttributesTellFilesFromFoldersAndMissingPaths) {
-  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "fs_attributes";
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / "fs_attributes";
   std::filesystem::create_directories(folder);
   const std::string file = (folder / "five").string();
   std::FILE* f = std::fopen(file.c_str(), "wb");

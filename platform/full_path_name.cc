@@ -11,7 +11,8 @@ bool isSeparator(Char c) {
 }
 
 template <typename Char>
-std::basic_string<Char> fullPathOf(std::basic_string_view<Char> path, std::basic_string_view<Char> base) {
+std::basic_string<Char> fullPathOf(std::basic_string_view<Char> path,
+                                   std::basic_string_view<Char> base) {
   using String = std::basic_string<Char>;
   String joined;
   if (path.empty() || !isSeparator(path.front())) {
@@ -50,8 +51,12 @@ std::basic_string<Char> fullPathOf(std::basic_string_view<Char> path, std::basic
 
 }  // namespace
 
-std::string fullPathName(std::string_view path, std::string_view base) { return fullPathOf(path, base); }
+std::string fullPathName(std::string_view path, std::string_view base) {
+  return fullPathOf(path, base);
+}
 
-std::wstring fullPathName(std::wstring_view path, std::wstring_view base) { return fullPathOf(path, base); }
+std::wstring fullPathName(std::wstring_view path, std::wstring_view base) {
+  return fullPathOf(path, base);
+}
 
 }  // namespace platform

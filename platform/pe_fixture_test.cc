@@ -17,12 +17,17 @@ std::string utf16z(const std::u16string& text) {
 
 }  // namespace
 
-std::string le16(std::uint16_t value) { return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; }
+std::string le16(std::uint16_t value) {
+  return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+}
 
-std::string le32(std::uint32_t value) { return le16(static_cast<std::uint16_t>(value)) + le16(static_cast<std::uint16_t>(value >> 16)); }
+std::string le32(std::uint32_t value) {
+  return le16(static_cast<std::uint16_t>(value)) + le16(static_cast<std::uint16_t>(value >> 16));
+}
 
-std::string versionBlock(const std::u16string& key, const std::string& value, std::uint16_t valueLength,
-                         std::uint16_t type, const std::string& children) {
+std::string versionBlock(const std::u16string& key, const std::string& value,
+                         std::uint16_t valueLength, std::uint16_t type,
+                         const std::string& children) {
   std::string body = utf16z(key);
   std::string block = le16(0) + le16(valueLength) + le16(type) + body;
   pad4(block);
@@ -35,11 +40,12 @@ std::string versionBlock(const std::u16string& key, const std::string& value, st
   return block;
 }
 
-std::string versionInfo(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d, const std::u16string& company,
-                        const std::u16string& table) {
+std::string versionInfo(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d,
+                        const std::u16string& company, const std::u16string& table) {
   std::string fixed = le32(0xFEEF04BD) + le32(0x00010000);
   fixed += le32(0x00090008) + le32(0x00070006);  // file version, not the product's
-  fixed += le32((static_cast<std::uint32_t>(a) << 16) | b) + le32((static_cast<std::uint32_t>(c) << 16) | d);
+  fixed += le32((static_cast<std::uint32_t>(a) << 16) | b) +
+           le32((static_cast<std::uint32_t>(c) << 16) | d);
   fixed += std::string(52 - fixed.size(), '\0');
   std::string children;
   if (!company.empty()) {
@@ -47,9 +53,11 @@ std::string versionInfo(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::
     const std::string companyBlock =
         versionBlock(u"CompanyName", value, static_cast<std::uint16_t>(company.size() + 1), 1, "");
     const std::string other = versionBlock(u"FileDescription", utf16z(u"x"), 2, 1, "");
-    children = versionBlock(u"StringFileInfo", "", 0, 1, versionBlock(table, "", 0, 1, other + companyBlock));
+    children = versionBlock(u"StringFileInfo", "", 0, 1,
+                            versionBlock(table, "", 0, 1, other + companyBlock));
   }
-  children += versionBlock(u"VarFileInfo", "", 0, 1, versionBlock(u"Translation", le32(0x04B00409), 4, 0, ""));
+  children += versionBlock(u"VarFileInfo", "", 0, 1,
+                           versionBlock(u"Translation", le32(0x04B00409), 4, 0, ""));
   return versionBlock(u"VS_VERSION_INFO", fixed, 52, 0, children);
 }
 
@@ -68,7 +76,8 @@ std::string peImage(const std::string& version, bool pe32Plus, std::uint16_t mac
     resources = directory(16, 0x80000000u | 0x18);
     resources += directory(1, 0x80000000u | 0x30);
     resources += directory(1033, 0x48);
-    resources += le32(kSectionRva + 0x58) + le32(static_cast<std::uint32_t>(version.size())) + le32(0) + le32(0);
+    resources += le32(kSectionRva + 0x58) + le32(static_cast<std::uint32_t>(version.size())) +
+                 le32(0) + le32(0);
     resources += std::string(0x58 - resources.size(), '\0');
     resources += version;
   }
@@ -82,11 +91,13 @@ std::string peImage(const std::string& version, bool pe32Plus, std::uint16_t mac
   optional += le32(16);
   for (std::uint32_t i = 0; i < 16; ++i) {
     const bool isResource = i == 2 && !resources.empty();
-    optional += isResource ? le32(kSectionRva) + le32(static_cast<std::uint32_t>(resources.size())) : le32(0) + le32(0);
+    optional += isResource ? le32(kSectionRva) + le32(static_cast<std::uint32_t>(resources.size()))
+                           : le32(0) + le32(0);
   }
   image += optional;
   const std::uint32_t rawSize = static_cast<std::uint32_t>(resources.size());
-  image += std::string(".rsrc\0\0\0", 8) + le32(rawSize) + le32(kSectionRva) + le32(rawSize) + le32(kSectionOffset);
+  image += std::string(".rsrc\0\0\0", 8) + le32(rawSize) + le32(kSectionRva) + le32(rawSize) +
+           le32(kSectionOffset);
   image += std::string(16, '\0');
   image += std::string(kSectionOffset - image.size(), '\0');
   image += resources;

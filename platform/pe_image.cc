@@ -30,7 +30,8 @@ std::optional<PeImage> PeImage::parse(std::string_view bytes) {
   PeImage image(bytes);
   const ByteReader& r = image.reader_;
   const auto newHeader = r.u32(0x3C);
-  if (!newHeader || *newHeader > bytes.size() || bytes.substr(*newHeader, 4) != std::string_view("PE\0\0", 4))
+  if (!newHeader || *newHeader > bytes.size() ||
+      bytes.substr(*newHeader, 4) != std::string_view("PE\0\0", 4))
     return std::nullopt;
   const std::size_t coff = *newHeader + 4;
   const auto machine = r.u16(coff);

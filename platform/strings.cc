@@ -7,9 +7,15 @@ namespace {
 
 constexpr wchar_t kReplacement = 0xFFFD;
 
-bool isSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
-bool isHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool isSurrogate(char32_t c) {
+  return c >= 0xD800 && c <= 0xDFFF;
+}
+bool isHighSurrogate(char32_t c) {
+  return c >= 0xD800 && c <= 0xDBFF;
+}
+bool isLowSurrogate(char32_t c) {
+  return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -30,10 +36,16 @@ void appendUtf8(std::string& out, char32_t c) {
 }
 
 // The first UTF-16 code unit of a code point.
-char32_t leadUnit(char32_t c) { return c < 0x10000 ? c : 0xD800 + ((c - 0x10000) >> 10); }
+char32_t leadUnit(char32_t c) {
+  return c < 0x10000 ? c : 0xD800 + ((c - 0x10000) >> 10);
+}
 
-wchar_t lowerAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? c + (L'a' - L'A') : c; }
-wchar_t upperAscii(wchar_t c) { return c >= L'a' && c <= L'z' ? c - (L'a' - L'A') : c; }
+wchar_t lowerAscii(wchar_t c) {
+  return c >= L'A' && c <= L'Z' ? c + (L'a' - L'A') : c;
+}
+wchar_t upperAscii(wchar_t c) {
+  return c >= L'a' && c <= L'z' ? c - (L'a' - L'A') : c;
+}
 
 }  // namespace
 
@@ -83,7 +95,8 @@ std::string toUtf8(std::wstring_view wide) {
   out.reserve(wide.size());
   for (std::size_t i = 0; i < wide.size(); ++i) {
     char32_t c = static_cast<char32_t>(wide[i]);
-    if (isHighSurrogate(c) && i + 1 < wide.size() && isLowSurrogate(static_cast<char32_t>(wide[i + 1]))) {
+    if (isHighSurrogate(c) && i + 1 < wide.size() &&
+        isLowSurrogate(static_cast<char32_t>(wide[i + 1]))) {
       c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(wide[i + 1]) - 0xDC00);
       ++i;
     } else if (isSurrogate(c) || c > 0x10FFFF) {
@@ -141,11 +154,6 @@ std::string asciiLower(std::string_view text) {
   for (char& c : out)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
   return out;
-}
-
-bool equalsIgnoringAsciiCase(std::wstring_view a, std::wstring_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return lowerAscii(x) == lowerAscii(y); });
 }
 
 bool utf16Less(std::wstring_view a, std::wstring_view b) {

@@ -29,9 +29,6 @@ std::wstring asciiLower(std::wstring_view text);
 std::wstring asciiUpper(std::wstring_view text);
 std::string asciiLower(std::string_view text);
 
-// Whether two texts are equal when ASCII letter case is ignored.
-bool equalsIgnoringAsciiCase(std::wstring_view a, std::wstring_view b);
-
 // Ordering by UTF-16 code units, as tables keyed by wide strings were ordered
 // where wchar_t is 16 bits wide (a code point above U+FFFF sorts with its high
 // surrogate, below U+E000).

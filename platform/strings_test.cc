@@ -9,7 +9,8 @@ namespace platform {
 namespace {
 
 TEST(StringsTest, Utf8RoundTrips) {
-  const std::wstring texts[] = {L"", L"plain", L"caf\u00e9", L"\u20ac 5", L"\U0001F600 smile", L"C:\\dir\\f\u00fcr.txt"};
+  const std::wstring texts[] = {
+      L"", L"plain", L"caf\u00e9", L"\u20ac 5", L"\U0001F600 smile", L"C:\\dir\\f\u00fcr.txt"};
   for (const std::wstring& text : texts) EXPECT_EQ(toWide(toUtf8(text)), text);
 }
 
@@ -19,10 +20,13 @@ TEST(StringsTest, MalformedUtf8BecomesReplacementCharacters) {
     const wchar_t* wide;
   };
   const Case cases[] = {
-      {"a\xff" "b", L"a\ufffd" L"b"},
-      {"\xc3", L"\ufffd"},                  // cut short
-      {"\xc0\xaf", L"\ufffd\ufffd"},        // overlong "/"
-      {"\xed\xa0\x80", L"\ufffd\ufffd\ufffd"},  // an encoded surrogate
+      {"a\xff"
+       "b",
+       L"a\ufffd"
+       L"b"},
+      {"\xc3", L"\ufffd"},                                // cut short
+      {"\xc0\xaf", L"\ufffd\ufffd"},                      // overlong "/"
+      {"\xed\xa0\x80", L"\ufffd\ufffd\ufffd"},            // an encoded surrogate
       {"\xf4\x90\x80\x80", L"\ufffd\ufffd\ufffd\ufffd"},  // beyond U+10FFFF
   };
   for (const Case& c : cases) EXPECT_EQ(toWide(c.bytes), c.wide) << c.bytes;
@@ -33,21 +37,21 @@ TEST(StringsTest, SurrogatesInWideTextBecomeOneCodePointOrReplacement) {
   EXPECT_EQ(toUtf8(std::wstring{L'a', 0xD83D}), "a\xef\xbf\xbd");
   EXPECT_EQ(toUtf16(L"\U0001F600"), std::u16string({0xD83D, 0xDE00}));
   EXPECT_EQ(fromUtf16(u"a\U0001F600"), L"a\U0001F600");
-  EXPECT_EQ(fromUtf16(std::u16string{0xDE00, 0xD83D}), (std::wstring{0xDE00, 0xD83D}));  // lone ones kept
+  EXPECT_EQ(fromUtf16(std::u16string{0xDE00, 0xD83D}),
+            (std::wstring{0xDE00, 0xD83D}));  // lone ones kept
 }
 
 TEST(StringsTest, AsciiCaseChangesOnlyAsciiLetters) {
   EXPECT_EQ(asciiLower(L"App.EXE \u00c9"), L"app.exe \u00c9");
   EXPECT_EQ(asciiUpper(L"foo_b\u00e9"), L"FOO_B\u00e9");
-  EXPECT_TRUE(equalsIgnoringAsciiCase(L"SILENT", L"silent"));
-  EXPECT_FALSE(equalsIgnoringAsciiCase(L"silent", L"silent "));
 }
 
 TEST(StringsTest, OrdersByUtf16CodeUnits) {
   // U+10000 is D800 DC00 in UTF-16, so it sorts before U+E000 and U+FFFD.
   std::vector<std::wstring> names = {L"\uFFFD", L"\U00010000", L"\uE000", L"B", L"a", L"A"};
   std::sort(names.begin(), names.end(), Utf16Less());
-  const std::vector<std::wstring> expected = {L"A", L"B", L"a", L"\U00010000", L"\uE000", L"\uFFFD"};
+  const std::vector<std::wstring> expected = {L"A",          L"B",      L"a",
+                                              L"\U00010000", L"\uE000", L"\uFFFD"};
   EXPECT_EQ(names, expected);
   EXPECT_TRUE(utf16Less(L"ab", L"abc"));
   EXPECT_FALSE(utf16Less(L"abc", L"abc"));

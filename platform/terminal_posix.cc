@@ -22,7 +22,9 @@ bool writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-bool isTerminal(int fd) { return ::isatty(fd) == 1; }
+bool isTerminal(int fd) {
+  return ::isatty(fd) == 1;
+}
 
 void setTerminalTitle(std::string_view title) {
   if (!isTerminal(kStdOutput)) return;
@@ -33,9 +35,13 @@ void setTerminalTitle(std::string_view title) {
   writeAll(kStdOutput, sequence);
 }
 
-bool writeStandardError(std::string_view bytes) { return writeAll(kStdError, bytes); }
+bool writeStandardError(std::string_view bytes) {
+  return writeAll(kStdError, bytes);
+}
 
-bool isControlKeyDown() { return false; }
+bool isControlKeyDown() {
+  return false;
+}
 
 void showMessageBox(std::string_view caption, std::string_view text) {
   std::string lines(caption);

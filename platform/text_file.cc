@@ -54,9 +54,11 @@ std::string TextInput::readLine() {
   return line;
 }
 
-std::unique_ptr<TextOutput> TextOutput::open(const std::string& path, std::string_view mode, int* error) {
+std::unique_ptr<TextOutput> TextOutput::open(const std::string& path, std::string_view mode,
+                                             int* error) {
   std::string hostMode;
-  std::copy_if(mode.begin(), mode.end(), std::back_inserter(hostMode), [](char c) { return c != 't'; });
+  std::copy_if(mode.begin(), mode.end(), std::back_inserter(hostMode),
+               [](char c) { return c != 't'; });
   std::FILE* file = std::fopen(path.c_str(), hostMode.c_str());
   if (file == nullptr) {
     *error = errno;
@@ -65,7 +67,9 @@ std::unique_ptr<TextOutput> TextOutput::open(const std::string& path, std::strin
   return std::unique_ptr<TextOutput>(new TextOutput(file));
 }
 
-TextOutput::~TextOutput() { close(); }
+TextOutput::~TextOutput() {
+  close();
+}
 
 bool TextOutput::write(std::string_view bytes) {
   if (file_ == nullptr) return false;

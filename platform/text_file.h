@@ -47,7 +47,8 @@ class TextOutput {
   // `mode` is an fopen mode; a "t" (text mode, a Windows runtime letter) is
   // accepted and has no effect. Nothing, with *error set, when it cannot be
   // opened.
-  static std::unique_ptr<TextOutput> open(const std::string& path, std::string_view mode, int* error);
+  static std::unique_ptr<TextOutput> open(const std::string& path, std::string_view mode,
+                                          int* error);
 
   ~TextOutput();
   TextOutput(const TextOutput&) = delete;

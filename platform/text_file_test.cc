@@ -17,7 +17,9 @@ TEST(TextFileTest, TextModeDropsCarriageReturnsBeforeLineFeedsAndEndsAt0x1A) {
       {"a\r\nb\r\n", "a\nb\n"},
       {"a\rb\r", "a\rb\r"},  // a lone CR stays
       {"a\r\r\n", "a\r\n"},
-      {"key=1\x1a" "ignored=2\n", "key=1"},
+      {"key=1\x1a"
+       "ignored=2\n",
+       "key=1"},
       {std::string("nul\0kept", 8), std::string("nul\0kept", 8)},
       {"", ""},
   };

@@ -2,8 +2,8 @@
 
 #include <stdlib.h>
 
-#include <fstream>
 #include <algorithm>
+#include <fstream>
 #include <vector>
 
 #include "platform/pe_image.h"
@@ -19,12 +19,15 @@ constexpr std::uint32_t kSubdirectoryFlag = 0x80000000;
 // Larger files are not Java executables; reading stops there.
 constexpr std::size_t kMaximumImageSize = 256u << 20;
 
-std::size_t alignTo4(std::size_t offset) { return (offset + 3) & ~static_cast<std::size_t>(3); }
+std::size_t alignTo4(std::size_t offset) {
+  return (offset + 3) & ~static_cast<std::size_t>(3);
+}
 
 // The first entry of the resource directory at `directory` (relative to the
 // resource section) whose ID is `id`, or the first entry when `id` is 0.
-std::optional<std::uint32_t> resourceEntry(const ByteReader& r, std::size_t section, std::size_t sectionSize,
-                                           std::uint32_t directory, std::uint32_t id) {
+std::optional<std::uint32_t> resourceEntry(const ByteReader& r, std::size_t section,
+                                           std::size_t sectionSize, std::uint32_t directory,
+                                           std::uint32_t id) {
   if (directory >= sectionSize) return std::nullopt;
   const std::size_t base = section + directory;
   const auto named = r.u16(base + 12);
@@ -77,7 +80,8 @@ std::optional<Block> readBlock(std::string_view bytes) {
   const auto length = r.u16(0);
   const auto valueLength = r.u16(2);
   const auto type = r.u16(4);
-  if (!length || !valueLength || !type || *length < 6 || *length > bytes.size()) return std::nullopt;
+  if (!length || !valueLength || !type || *length < 6 || *length > bytes.size())
+    return std::nullopt;
   bytes = bytes.substr(0, *length);
   Block block;
   std::size_t offset = 6;
@@ -90,7 +94,8 @@ std::optional<Block> readBlock(std::string_view bytes) {
   }
   offset = std::min(alignTo4(offset), bytes.size());
   // A text value's length counts UTF-16 units, a binary one bytes.
-  const std::size_t valueBytes = std::min<std::size_t>(*type == 1 ? 2u * *valueLength : *valueLength, bytes.size() - offset);
+  const std::size_t valueBytes =
+      std::min<std::size_t>(*type == 1 ? 2u * *valueLength : *valueLength, bytes.size() - offset);
   block.value = bytes.substr(offset, valueBytes);
   block.children = bytes.substr(std::min(alignTo4(offset + valueBytes), bytes.size()));
   return block;
@@ -99,12 +104,15 @@ std::optional<Block> readBlock(std::string_view bytes) {
 // The child of `children` whose key equals `key` ignoring ASCII case, as
 // VerQueryValueW matches.
 std::optional<Block> findChild(std::string_view children, std::u16string_view key) {
-  auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+  auto lower = [](char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+  };
   while (!children.empty()) {
     const auto block = readBlock(children);
     if (!block) return std::nullopt;
     if (block->key.size() == key.size() &&
-        std::equal(key.begin(), key.end(), block->key.begin(), [&](char16_t a, char16_t b) { return lower(a) == lower(b); }))
+        std::equal(key.begin(), key.end(), block->key.begin(),
+                   [&](char16_t a, char16_t b) { return lower(a) == lower(b); }))
       return block;
     const std::size_t length = ByteReader(children).u16(0).value_or(0);
     children.remove_prefix(std::min(alignTo4(length), children.size()));
@@ -128,7 +136,9 @@ std::optional<std::string> readFile(const std::string& path, std::size_t limit) 
   if (!in) return std::nullopt;
   std::string bytes;
   std::vector<char> buffer(std::min<std::size_t>(limit, 65536));
-  while (bytes.size() < limit && in.read(buffer.data(), static_cast<std::streamsize>(std::min(buffer.size(), limit - bytes.size()))).gcount() > 0)
+  while (bytes.size() < limit && in.read(buffer.data(), static_cast<std::streamsize>(std::min(
+                                                            buffer.size(), limit - bytes.size())))
+                                         .gcount() > 0)
     bytes.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
   return bytes;
 }
@@ -159,12 +169,14 @@ std::optional<VersionInfo> parsePeVersionInfo(std::string_view bytes) {
   if (fixed.u32(0) == kFixedFileInfoSignature && fixed.size() >= 24) {
     const std::uint32_t ms = *fixed.u32(16);
     const std::uint32_t ls = *fixed.u32(20);
-    info.productVersion = std::array<std::uint16_t, 4>{static_cast<std::uint16_t>(ms >> 16), static_cast<std::uint16_t>(ms),
-                                                       static_cast<std::uint16_t>(ls >> 16), static_cast<std::uint16_t>(ls)};
+    info.productVersion = std::array<std::uint16_t, 4>{
+        static_cast<std::uint16_t>(ms >> 16), static_cast<std::uint16_t>(ms),
+        static_cast<std::uint16_t>(ls >> 16), static_cast<std::uint16_t>(ls)};
   }
   if (const auto strings = findChild(root->children, u"StringFileInfo"))
     if (const auto table = findChild(strings->children, u"040904b0"))
-      if (const auto company = findChild(table->children, u"CompanyName")) info.companyName = textOf(company->value);
+      if (const auto company = findChild(table->children, u"CompanyName"))
+        info.companyName = textOf(company->value);
   return info;
 }
 
@@ -176,9 +188,11 @@ std::optional<VersionInfo> parseJdkRelease(std::string_view text) {
       if (end == std::string_view::npos) end = text.size();
       std::string_view line = text.substr(start, end - start);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      if (line.size() > key.size() && line.substr(0, key.size()) == key && line[key.size()] == '=') {
+      if (line.size() > key.size() && line.substr(0, key.size()) == key &&
+          line[key.size()] == '=') {
         std::string_view value = line.substr(key.size() + 1);
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+          value = value.substr(1, value.size() - 2);
         return value;
       }
       start = end + 1;
@@ -187,7 +201,8 @@ std::optional<VersionInfo> parseJdkRelease(std::string_view text) {
   };
 
   const auto version = valueOf("JAVA_VERSION");
-  if (!version || version->empty() || version->front() < '0' || version->front() > '9') return std::nullopt;
+  if (!version || version->empty() || version->front() < '0' || version->front() > '9')
+    return std::nullopt;
   // Numbers separated by "." or "_" (1.8.0_391); anything else ends the version.
   std::array<std::uint16_t, 4> parts{};
   std::size_t part = 0;

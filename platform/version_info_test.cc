@@ -17,7 +17,8 @@ using Version = std::array<std::uint16_t, 4>;
 
 TEST(VersionInfoTest, ReadsProductVersionAndCompanyOfAPeImage) {
   for (bool pe32Plus : {false, true}) {
-    const auto info = parsePeVersionInfo(peImage(versionInfo(1, 8, 0, 3910, u"Oracle Corporation"), pe32Plus, 0x14c));
+    const auto info = parsePeVersionInfo(
+        peImage(versionInfo(1, 8, 0, 3910, u"Oracle Corporation"), pe32Plus, 0x14c));
     ASSERT_TRUE(info) << pe32Plus;
     EXPECT_EQ(info->productVersion, (Version{1, 8, 0, 3910}));
     EXPECT_EQ(info->companyName, L"Oracle Corporation");
@@ -25,12 +26,14 @@ TEST(VersionInfoTest, ReadsProductVersionAndCompanyOfAPeImage) {
 }
 
 TEST(VersionInfoTest, CompanyComesOnlyFromTheUsEnglishUnicodeTable) {
-  const auto info = parsePeVersionInfo(peImage(versionInfo(11, 0, 2, 0, u"IBM Corporation", u"040704b0"), false, 0x14c));
+  const auto info = parsePeVersionInfo(
+      peImage(versionInfo(11, 0, 2, 0, u"IBM Corporation", u"040704b0"), false, 0x14c));
   ASSERT_TRUE(info);
   EXPECT_EQ(info->productVersion, (Version{11, 0, 2, 0}));
   EXPECT_EQ(info->companyName, L"");
   // Keys match ignoring case, as VerQueryValueW matches them.
-  const auto upper = parsePeVersionInfo(peImage(versionInfo(1, 2, 3, 4, u"X", u"040904B0"), false, 0x14c));
+  const auto upper =
+      parsePeVersionInfo(peImage(versionInfo(1, 2, 3, 4, u"X", u"040904B0"), false, 0x14c));
   ASSERT_TRUE(upper);
   EXPECT_EQ(upper->companyName, L"X");
 }
@@ -38,12 +41,15 @@ TEST(VersionInfoTest, CompanyComesOnlyFromTheUsEnglishUnicodeTable) {
 TEST(VersionInfoTest, ImagesWithoutAVersionResourceGiveNothing) {
   EXPECT_FALSE(parsePeVersionInfo(peImage("", false, 0x14c)));
   EXPECT_FALSE(parsePeVersionInfo("MZ"));
-  EXPECT_FALSE(parsePeVersionInfo("\x7f" "ELF"));
+  EXPECT_FALSE(
+      parsePeVersionInfo("\x7f"
+                         "ELF"));
   EXPECT_FALSE(parsePeVersionInfo(""));
 }
 
 TEST(VersionInfoTest, TruncatedImagesAreReadSafely) {
-  const std::string image = peImage(versionInfo(1, 8, 0, 1, u"Sun Microsystems, Inc."), true, 0x8664);
+  const std::string image =
+      peImage(versionInfo(1, 8, 0, 1, u"Sun Microsystems, Inc."), true, 0x8664);
   for (std::size_t length = 0; length < image.size(); length += 7) {
     const auto info = parsePeVersionInfo(std::string_view(image).substr(0, length));
     if (info && info->productVersion) {
@@ -60,7 +66,8 @@ TEST(VersionInfoTest, ReadsTheJdkReleaseFile) {
   };
   const Case cases[] = {
       {"IMPLEMENTOR=\"Debian\"\nJAVA_VERSION=\"17.0.15\"\n", Version{17, 0, 15, 0}, L"Debian"},
-      {"JAVA_VERSION=\"1.8.0_391\"\r\nIMPLEMENTOR=\"Oracle Corporation\"\r\n", Version{1, 8, 0, 391}, L"Oracle Corporation"},
+      {"JAVA_VERSION=\"1.8.0_391\"\r\nIMPLEMENTOR=\"Oracle Corporation\"\r\n",
+       Version{1, 8, 0, 391}, L"Oracle Corporation"},
       {"JAVA_VERSION=\"21\"\n", Version{21, 0, 0, 0}, L""},
       {"JAVA_VERSION=\"22-ea\"\n", Version{22, 0, 0, 0}, L""},
       {"JAVA_RUNTIME_VERSION=\"17.0.15+6\"\n", std::nullopt, L""},
@@ -82,11 +89,13 @@ TEST(VersionInfoTest, FindsTheReleaseFileAboveTheExecutableAndThroughLinks) {
   fs::create_directories(root / "jdk" / "bin");
   fs::create_directories(root / "usr" / "bin");
   std::ofstream(root / "jdk" / "release") << "JAVA_VERSION=\"11.0.2\"\nIMPLEMENTOR=\"Vendor\"\n";
-  std::ofstream(root / "jdk" / "bin" / "java") << "\x7f" "ELF";
+  std::ofstream(root / "jdk" / "bin" / "java") << "\x7f"
+                                                  "ELF";
   fs::create_symlink(root / "jdk" / "bin" / "java", root / "usr" / "bin" / "java");
   std::ofstream(root / "usr" / "bin" / "other") << "#!/bin/sh\n";
 
-  for (const fs::path& executable : {root / "jdk" / "bin" / "java", root / "usr" / "bin" / "java"}) {
+  for (const fs::path& executable :
+       {root / "jdk" / "bin" / "java", root / "usr" / "bin" / "java"}) {
     const auto info = readVersionInfo(executable.string());
     ASSERT_TRUE(info) << executable;
     EXPECT_EQ(info->productVersion, (Version{11, 0, 2, 0}));
@@ -96,7 +105,8 @@ TEST(VersionInfoTest, FindsTheReleaseFileAboveTheExecutableAndThroughLinks) {
   EXPECT_FALSE(readVersionInfo((root / "missing").string()));
 
   const fs::path exe = root / "java.exe";
-  std::ofstream(exe, std::ios::binary) << peImage(versionInfo(1, 6, 0, 450, u"Sun Microsystems, Inc."), false, 0x14c);
+  std::ofstream(exe, std::ios::binary)
+      << peImage(versionInfo(1, 6, 0, 450, u"Sun Microsystems, Inc."), false, 0x14c);
   const auto pe = readVersionInfo(exe.string());
   ASSERT_TRUE(pe);
   EXPECT_EQ(pe->productVersion, (Version{1, 6, 0, 450}));

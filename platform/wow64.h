@@ -7,9 +7,13 @@
 
 namespace platform {
 
-inline bool isWow64() { return false; }
+inline bool isWow64() {
+  return false;
+}
 inline void disableRedirection() {}
 // The folder of 32-bit system files; there is none here.
-inline std::wstring systemWow64Directory() { return {}; }
+inline std::wstring systemWow64Directory() {
+  return {};
+}
 
 }  // namespace platform

@@ -6,7 +6,9 @@ namespace launcher {
 namespace {
 
 constexpr MessageEntry kEnglish[] = {
-    {101, L"Could not find a valid Java virtual machine to load.\n\nYou may need to reinstall a supported Java virtual machine."},
+    {101,
+     L"Could not find a valid Java virtual machine to load.\n\nYou may need to reinstall a "
+     L"supported Java virtual machine."},
     {102, L"The Quickmast properties file is missing"},
     {103, L"Windows error %d occured while loading the Java VM"},
     {104, L"The Parcelor properties file contains invalid information"},
@@ -22,14 +24,18 @@ constexpr MessageEntry kEnglish[] = {
     {116, L"Extracting"},
     {117, L"Extracting Java Virtual Machine pack"},
     {118, L"Security Error"},
-    {119, L"The JVM used for this installer seems to have been installed in a unsecured location (non-admin user folder). "
-          L"Installer would now exit. Please reach out to your vendor for more details."},
+    {119,
+     L"The JVM used for this installer seems to have been installed in a unsecured location "
+     L"(non-admin user folder). "
+     L"Installer would now exit. Please reach out to your vendor for more details."},
 };
 
 constexpr std::uint16_t kEnglishId = 1033;
 
 // The primary language: the low ten bits of a language ID.
-constexpr std::uint16_t primaryLanguage(std::uint16_t id) { return id & 0x3FF; }
+constexpr std::uint16_t primaryLanguage(std::uint16_t id) {
+  return id & 0x3FF;
+}
 
 const MessageCatalog* catalogOf(std::uint16_t languageId) {
   if (languageId == kEnglishCatalog.languageId) return &kEnglishCatalog;
@@ -54,7 +60,8 @@ std::uint16_t messageLanguageFor(std::uint16_t languageId) {
   if (catalogOf(languageId) != nullptr) return languageId;
   if (primaryLanguage(languageId) == primaryLanguage(kEnglishId)) return kEnglishId;
   for (const MessageCatalog& catalog : kTranslatedCatalogs)
-    if (primaryLanguage(catalog.languageId) == primaryLanguage(languageId)) return catalog.languageId;
+    if (primaryLanguage(catalog.languageId) == primaryLanguage(languageId))
+      return catalog.languageId;
   return kEnglishId;
 }
 

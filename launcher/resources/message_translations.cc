@@ -8,7 +8,9 @@ namespace launcher {
 namespace {
 
 constexpr MessageEntry kSpanish[] = {
-    {101, L"No se encontró ninguna máquina virtual Java válida para cargar.\n\nEs posible que deba reinstalar una máquina virtual Java compatible."},
+    {101,
+     L"No se encontró ninguna máquina virtual Java válida para cargar.\n\nEs posible que deba "
+     L"reinstalar una máquina virtual Java compatible."},
     {102, L"Falta el archivo de propiedades de Quickmast"},
     {103, L"Se produjo el error de Windows %d al cargar la máquina virtual Java"},
     {104, L"El archivo de propiedades de Parcelor contiene información no válida"},
@@ -18,7 +20,9 @@ constexpr MessageEntry kSpanish[] = {
     {110, L"Error de Quickmast"},
     {111, L"Error de conexión de red"},
     {112, L"Error al extraer la JVM"},
-    {113, L"No se pudo extraer el paquete de la máquina virtual descargado. El instalador se cerrará..."},
+    {113,
+     L"No se pudo extraer el paquete de la máquina virtual descargado. El instalador se "
+     L"cerrará..."},
     {114, L"Descargando"},
     {115, L"Descargando el paquete de la máquina virtual Java"},
     {116, L"Extrayendo"},
@@ -39,7 +43,9 @@ constexpr MessageEntry kArabic[] = {
 };
 
 constexpr MessageEntry kCatalan[] = {
-    {101, L"No s'ha trobat cap màquina virtual Java vàlida per carregar.\n\nPotser cal que torneu a instal·lar una màquina virtual Java compatible."},
+    {101,
+     L"No s'ha trobat cap màquina virtual Java vàlida per carregar.\n\nPotser cal que torneu a "
+     L"instal·lar una màquina virtual Java compatible."},
     {102, L"Falta el fitxer de propietats de Quickmast"},
     {103, L"S'ha produït l'error de Windows %d en carregar la màquina virtual Java"},
     {104, L"El fitxer de propietats de Parcelor conté informació no vàlida"},
@@ -49,7 +55,9 @@ constexpr MessageEntry kCatalan[] = {
     {110, L"Error de Quickmast"},
     {111, L"Error de connexió de xarxa"},
     {112, L"Error en extreure la JVM"},
-    {113, L"No s'ha pogut extreure el paquet de la màquina virtual baixat. L'instal·lador es tancarà..."},
+    {113,
+     L"No s'ha pogut extreure el paquet de la màquina virtual baixat. L'instal·lador es "
+     L"tancarà..."},
     {114, L"S'està baixant"},
     {115, L"S'està baixant el paquet de la màquina virtual Java"},
     {116, L"S'està extraient"},
@@ -75,7 +83,9 @@ constexpr MessageEntry kChineseTraditional[] = {
 };
 
 constexpr MessageEntry kCzech[] = {
-    {101, L"Nelze najít platný virtuální počítač Java, který by bylo možné načíst.\n\nPravděpodobně bude nutné znovu nainstalovat podporovaný virtuální počítač Java."},
+    {101,
+     L"Nelze najít platný virtuální počítač Java, který by bylo možné načíst.\n\nPravděpodobně "
+     L"bude nutné znovu nainstalovat podporovaný virtuální počítač Java."},
     {102, L"Chybí soubor vlastností Quickmast"},
     {103, L"Při načítání virtuálního počítače Java došlo k chybě systému Windows %d"},
     {104, L"Soubor vlastností Parcelor obsahuje neplatné informace"},
@@ -93,7 +103,9 @@ constexpr MessageEntry kCzech[] = {
 };
 
 constexpr MessageEntry kDanish[] = {
-    {101, L"Der blev ikke fundet en gyldig virtuel Java-maskine, der kan indlæses.\n\nDu skal muligvis geninstallere en understøttet virtuel Java-maskine."},
+    {101,
+     L"Der blev ikke fundet en gyldig virtuel Java-maskine, der kan indlæses.\n\nDu skal muligvis "
+     L"geninstallere en understøttet virtuel Java-maskine."},
     {102, L"Egenskabsfilen til Quickmast mangler"},
     {103, L"Windows-fejl %d opstod under indlæsning af den virtuelle Java-maskine"},
     {104, L"Egenskabsfilen til Parcelor indeholder ugyldige oplysninger"},
@@ -111,17 +123,23 @@ constexpr MessageEntry kDanish[] = {
 };
 
 constexpr MessageEntry kGerman[] = {
-    {101, L"Es wurde keine gültige Java Virtual Machine zum Laden gefunden.\n\nMöglicherweise müssen Sie eine unterstützte Java Virtual Machine neu installieren."},
+    {101,
+     L"Es wurde keine gültige Java Virtual Machine zum Laden gefunden.\n\nMöglicherweise müssen "
+     L"Sie eine unterstützte Java Virtual Machine neu installieren."},
     {102, L"Die Quickmast-Eigenschaftendatei fehlt"},
     {103, L"Beim Laden der Java VM ist der Windows-Fehler %d aufgetreten"},
     {104, L"Die Parcelor-Eigenschaftendatei enthält ungültige Informationen"},
     {105, L"Es konnte keine Verbindung zur angegebenen URL hergestellt werden"},
     {106, L"Fehler beim Herunterladen der JVM"},
-    {109, L"Das Herunterladen des VM-Pakets ist fehlgeschlagen. Das Installationsprogramm wird beendet..."},
+    {109,
+     L"Das Herunterladen des VM-Pakets ist fehlgeschlagen. Das Installationsprogramm wird "
+     L"beendet..."},
     {110, L"Quickmast-Fehler"},
     {111, L"Fehler bei der Netzwerkverbindung"},
     {112, L"Fehler beim Entpacken der JVM"},
-    {113, L"Das heruntergeladene VM-Paket konnte nicht entpackt werden. Das Installationsprogramm wird beendet..."},
+    {113,
+     L"Das heruntergeladene VM-Paket konnte nicht entpackt werden. Das Installationsprogramm wird "
+     L"beendet..."},
     {114, L"Wird heruntergeladen"},
     {115, L"Java Virtual Machine-Paket wird heruntergeladen"},
     {116, L"Wird entpackt"},
@@ -129,7 +147,9 @@ constexpr MessageEntry kGerman[] = {
 };
 
 constexpr MessageEntry kGreek[] = {
-    {101, L"Δεν βρέθηκε έγκυρη εικονική μηχανή Java για φόρτωση.\n\nΊσως χρειαστεί να εγκαταστήσετε ξανά μια υποστηριζόμενη εικονική μηχανή Java."},
+    {101,
+     L"Δεν βρέθηκε έγκυρη εικονική μηχανή Java για φόρτωση.\n\nΊσως χρειαστεί να εγκαταστήσετε "
+     L"ξανά μια υποστηριζόμενη εικονική μηχανή Java."},
     {102, L"Λείπει το αρχείο ιδιοτήτων του Quickmast"},
     {103, L"Παρουσιάστηκε σφάλμα Windows %d κατά τη φόρτωση της εικονικής μηχανής Java"},
     {104, L"Το αρχείο ιδιοτήτων του Parcelor περιέχει μη έγκυρες πληροφορίες"},
@@ -139,7 +159,9 @@ constexpr MessageEntry kGreek[] = {
     {110, L"Σφάλμα Quickmast"},
     {111, L"Σφάλμα σύνδεσης δικτύου"},
     {112, L"Σφάλμα αποσυμπίεσης JVM"},
-    {113, L"Δεν ήταν δυνατή η αποσυμπίεση του πακέτου VM που λήφθηκε. Το πρόγραμμα εγκατάστασης τερματίζεται..."},
+    {113,
+     L"Δεν ήταν δυνατή η αποσυμπίεση του πακέτου VM που λήφθηκε. Το πρόγραμμα εγκατάστασης "
+     L"τερματίζεται..."},
     {114, L"Λήψη"},
     {115, L"Λήψη πακέτου εικονικής μηχανής Java"},
     {116, L"Αποσυμπίεση"},
@@ -147,7 +169,9 @@ constexpr MessageEntry kGreek[] = {
 };
 
 constexpr MessageEntry kFinnish[] = {
-    {101, L"Ladattavaa kelvollista Java-virtuaalikonetta ei löytynyt.\n\nSinun on ehkä asennettava tuettu Java-virtuaalikone uudelleen."},
+    {101,
+     L"Ladattavaa kelvollista Java-virtuaalikonetta ei löytynyt.\n\nSinun on ehkä asennettava "
+     L"tuettu Java-virtuaalikone uudelleen."},
     {102, L"Quickmast-ominaisuustiedosto puuttuu"},
     {103, L"Windows-virhe %d Java-virtuaalikoneen latauksen aikana"},
     {104, L"Parcelor-ominaisuustiedosto sisältää virheellisiä tietoja"},
@@ -165,17 +189,23 @@ constexpr MessageEntry kFinnish[] = {
 };
 
 constexpr MessageEntry kFrench[] = {
-    {101, L"Impossible de trouver une machine virtuelle Java valide à charger.\n\nVous devrez peut-être réinstaller une machine virtuelle Java prise en charge."},
+    {101,
+     L"Impossible de trouver une machine virtuelle Java valide à charger.\n\nVous devrez peut-être "
+     L"réinstaller une machine virtuelle Java prise en charge."},
     {102, L"Le fichier de propriétés de Quickmast est introuvable"},
     {103, L"L'erreur Windows %d s'est produite lors du chargement de la machine virtuelle Java"},
     {104, L"Le fichier de propriétés de Parcelor contient des informations non valides"},
     {105, L"Impossible de se connecter à l'URL indiquée"},
     {106, L"Erreur de téléchargement de la JVM"},
-    {109, L"Le téléchargement du pack de la machine virtuelle a échoué. Fermeture du programme d'installation..."},
+    {109,
+     L"Le téléchargement du pack de la machine virtuelle a échoué. Fermeture du programme "
+     L"d'installation..."},
     {110, L"Erreur Quickmast"},
     {111, L"Erreur de connexion réseau"},
     {112, L"Erreur d'extraction de la JVM"},
-    {113, L"Impossible d'extraire le pack de la machine virtuelle téléchargé. Fermeture du programme d'installation..."},
+    {113,
+     L"Impossible d'extraire le pack de la machine virtuelle téléchargé. Fermeture du programme "
+     L"d'installation..."},
     {114, L"Téléchargement"},
     {115, L"Téléchargement du pack de la machine virtuelle Java"},
     {116, L"Extraction"},
@@ -183,7 +213,9 @@ constexpr MessageEntry kFrench[] = {
 };
 
 constexpr MessageEntry kHungarian[] = {
-    {101, L"Nem található betölthető érvényes Java virtuális gép.\n\nLehet, hogy újra kell telepítenie egy támogatott Java virtuális gépet."},
+    {101,
+     L"Nem található betölthető érvényes Java virtuális gép.\n\nLehet, hogy újra kell telepítenie "
+     L"egy támogatott Java virtuális gépet."},
     {102, L"Hiányzik a Quickmast tulajdonságfájlja"},
     {103, L"%d. számú Windows-hiba történt a Java virtuális gép betöltése közben"},
     {104, L"A Parcelor tulajdonságfájlja érvénytelen adatokat tartalmaz"},
@@ -201,17 +233,23 @@ constexpr MessageEntry kHungarian[] = {
 };
 
 constexpr MessageEntry kItalian[] = {
-    {101, L"Impossibile trovare una macchina virtuale Java valida da caricare.\n\nPotrebbe essere necessario reinstallare una macchina virtuale Java supportata."},
+    {101,
+     L"Impossibile trovare una macchina virtuale Java valida da caricare.\n\nPotrebbe essere "
+     L"necessario reinstallare una macchina virtuale Java supportata."},
     {102, L"Il file delle proprietà di Quickmast è mancante"},
     {103, L"Errore di Windows %d durante il caricamento della macchina virtuale Java"},
     {104, L"Il file delle proprietà di Parcelor contiene informazioni non valide"},
     {105, L"Impossibile connettersi all'URL specificato"},
     {106, L"Errore di download della JVM"},
-    {109, L"Download del pacchetto della macchina virtuale non riuscito. Chiusura del programma di installazione..."},
+    {109,
+     L"Download del pacchetto della macchina virtuale non riuscito. Chiusura del programma di "
+     L"installazione..."},
     {110, L"Errore di Quickmast"},
     {111, L"Errore di connessione di rete"},
     {112, L"Errore di estrazione della JVM"},
-    {113, L"Impossibile estrarre il pacchetto della macchina virtuale scaricato. Chiusura del programma di installazione..."},
+    {113,
+     L"Impossibile estrarre il pacchetto della macchina virtuale scaricato. Chiusura del programma "
+     L"di installazione..."},
     {114, L"Download in corso"},
     {115, L"Download del pacchetto della macchina virtuale Java in corso"},
     {116, L"Estrazione in corso"},
@@ -219,7 +257,9 @@ constexpr MessageEntry kItalian[] = {
 };
 
 constexpr MessageEntry kJapanese[] = {
-    {101, L"読み込む有効な Java 仮想マシンが見つかりませんでした。\n\nサポートされている Java 仮想マシンを再インストールする必要がある可能性があります。"},
+    {101,
+     L"読み込む有効な Java 仮想マシンが見つかりませんでした。\n\nサポートされている Java "
+     L"仮想マシンを再インストールする必要がある可能性があります。"},
     {102, L"Quickmast プロパティファイルがありません"},
     {103, L"Java VM の読み込み中に Windows エラー %d が発生しました"},
     {104, L"Parcelor プロパティファイルに無効な情報が含まれています"},
@@ -237,7 +277,9 @@ constexpr MessageEntry kJapanese[] = {
 };
 
 constexpr MessageEntry kKorean[] = {
-    {101, L"로드할 유효한 Java 가상 머신을 찾을 수 없습니다.\n\n지원되는 Java 가상 머신을 다시 설치해야 할 수 있습니다."},
+    {101,
+     L"로드할 유효한 Java 가상 머신을 찾을 수 없습니다.\n\n지원되는 Java 가상 머신을 다시 설치해야 "
+     L"할 수 있습니다."},
     {102, L"Quickmast 속성 파일이 없습니다"},
     {103, L"Java VM을 로드하는 동안 Windows 오류 %d이(가) 발생했습니다"},
     {104, L"Parcelor 속성 파일에 잘못된 정보가 있습니다"},
@@ -255,7 +297,9 @@ constexpr MessageEntry kKorean[] = {
 };
 
 constexpr MessageEntry kDutch[] = {
-    {101, L"Er is geen geldige virtuele Java-machine gevonden om te laden.\n\nMogelijk moet u een ondersteunde virtuele Java-machine opnieuw installeren."},
+    {101,
+     L"Er is geen geldige virtuele Java-machine gevonden om te laden.\n\nMogelijk moet u een "
+     L"ondersteunde virtuele Java-machine opnieuw installeren."},
     {102, L"Het eigenschappenbestand van Quickmast ontbreekt"},
     {103, L"Windows-fout %d is opgetreden bij het laden van de virtuele Java-machine"},
     {104, L"Het eigenschappenbestand van Parcelor bevat ongeldige gegevens"},
@@ -265,7 +309,8 @@ constexpr MessageEntry kDutch[] = {
     {110, L"Quickmast-fout"},
     {111, L"Fout in netwerkverbinding"},
     {112, L"Fout bij uitpakken van JVM"},
-    {113, L"Kan het gedownloade VM-pakket niet uitpakken. Het installatieprogramma wordt afgesloten..."},
+    {113,
+     L"Kan het gedownloade VM-pakket niet uitpakken. Het installatieprogramma wordt afgesloten..."},
     {114, L"Bezig met downloaden"},
     {115, L"Bezig met downloaden van het pakket met de virtuele Java-machine"},
     {116, L"Bezig met uitpakken"},
@@ -273,7 +318,9 @@ constexpr MessageEntry kDutch[] = {
 };
 
 constexpr MessageEntry kNorwegian[] = {
-    {101, L"Finner ingen gyldig virtuell Java-maskin å laste inn.\n\nDu må kanskje installere en støttet virtuell Java-maskin på nytt."},
+    {101,
+     L"Finner ingen gyldig virtuell Java-maskin å laste inn.\n\nDu må kanskje installere en "
+     L"støttet virtuell Java-maskin på nytt."},
     {102, L"Egenskapsfilen for Quickmast mangler"},
     {103, L"Windows-feil %d oppstod under innlasting av den virtuelle Java-maskinen"},
     {104, L"Egenskapsfilen for Parcelor inneholder ugyldig informasjon"},
@@ -291,17 +338,22 @@ constexpr MessageEntry kNorwegian[] = {
 };
 
 constexpr MessageEntry kPolish[] = {
-    {101, L"Nie można znaleźć prawidłowej maszyny wirtualnej Java do załadowania.\n\nMoże być konieczne ponowne zainstalowanie obsługiwanej maszyny wirtualnej Java."},
+    {101,
+     L"Nie można znaleźć prawidłowej maszyny wirtualnej Java do załadowania.\n\nMoże być konieczne "
+     L"ponowne zainstalowanie obsługiwanej maszyny wirtualnej Java."},
     {102, L"Brak pliku właściwości Quickmast"},
     {103, L"Podczas ładowania maszyny wirtualnej Java wystąpił błąd systemu Windows %d"},
     {104, L"Plik właściwości Parcelor zawiera nieprawidłowe informacje"},
     {105, L"Nie można połączyć się z podanym adresem URL"},
     {106, L"Błąd pobierania JVM"},
-    {109, L"Pobieranie pakietu maszyny wirtualnej nie powiodło się. Instalator zostanie zamknięty..."},
+    {109,
+     L"Pobieranie pakietu maszyny wirtualnej nie powiodło się. Instalator zostanie zamknięty..."},
     {110, L"Błąd Quickmast"},
     {111, L"Błąd połączenia sieciowego"},
     {112, L"Błąd rozpakowywania JVM"},
-    {113, L"Nie można rozpakować pobranego pakietu maszyny wirtualnej. Instalator zostanie zamknięty..."},
+    {113,
+     L"Nie można rozpakować pobranego pakietu maszyny wirtualnej. Instalator zostanie "
+     L"zamknięty..."},
     {114, L"Pobieranie"},
     {115, L"Pobieranie pakietu maszyny wirtualnej Java"},
     {116, L"Rozpakowywanie"},
@@ -309,7 +361,9 @@ constexpr MessageEntry kPolish[] = {
 };
 
 constexpr MessageEntry kPortugueseBrazil[] = {
-    {101, L"Não foi possível encontrar uma máquina virtual Java válida para carregar.\n\nTalvez seja necessário reinstalar uma máquina virtual Java compatível."},
+    {101,
+     L"Não foi possível encontrar uma máquina virtual Java válida para carregar.\n\nTalvez seja "
+     L"necessário reinstalar uma máquina virtual Java compatível."},
     {102, L"O arquivo de propriedades do Quickmast está ausente"},
     {103, L"Ocorreu o erro do Windows %d ao carregar a máquina virtual Java"},
     {104, L"O arquivo de propriedades do Parcelor contém informações inválidas"},
@@ -327,17 +381,22 @@ constexpr MessageEntry kPortugueseBrazil[] = {
 };
 
 constexpr MessageEntry kRussian[] = {
-    {101, L"Не удалось найти допустимую виртуальную машину Java для загрузки.\n\nВозможно, потребуется переустановить поддерживаемую виртуальную машину Java."},
+    {101,
+     L"Не удалось найти допустимую виртуальную машину Java для загрузки.\n\nВозможно, потребуется "
+     L"переустановить поддерживаемую виртуальную машину Java."},
     {102, L"Отсутствует файл свойств Quickmast"},
     {103, L"При загрузке виртуальной машины Java произошла ошибка Windows %d"},
     {104, L"Файл свойств Parcelor содержит недопустимые сведения"},
     {105, L"Не удалось подключиться к указанному URL-адресу"},
     {106, L"Ошибка загрузки JVM"},
-    {109, L"Не удалось загрузить пакет виртуальной машины. Программа установки завершает работу..."},
+    {109,
+     L"Не удалось загрузить пакет виртуальной машины. Программа установки завершает работу..."},
     {110, L"Ошибка Quickmast"},
     {111, L"Ошибка сетевого подключения"},
     {112, L"Ошибка распаковки JVM"},
-    {113, L"Не удалось распаковать загруженный пакет виртуальной машины. Программа установки завершает работу..."},
+    {113,
+     L"Не удалось распаковать загруженный пакет виртуальной машины. Программа установки завершает "
+     L"работу..."},
     {114, L"Загрузка"},
     {115, L"Загрузка пакета виртуальной машины Java"},
     {116, L"Распаковка"},
@@ -345,7 +404,10 @@ constexpr MessageEntry kRussian[] = {
 };
 
 constexpr MessageEntry kSlovak[] = {
-    {101, L"Nepodarilo sa nájsť platný virtuálny počítač Java, ktorý by sa dal načítať.\n\nPravdepodobne bude potrebné znova nainštalovať podporovaný virtuálny počítač Java."},
+    {101,
+     L"Nepodarilo sa nájsť platný virtuálny počítač Java, ktorý by sa dal "
+     L"načítať.\n\nPravdepodobne bude potrebné znova nainštalovať podporovaný virtuálny počítač "
+     L"Java."},
     {102, L"Chýba súbor vlastností Quickmast"},
     {103, L"Pri načítavaní virtuálneho počítača Java sa vyskytla chyba systému Windows %d"},
     {104, L"Súbor vlastností Parcelor obsahuje neplatné informácie"},
@@ -363,7 +425,9 @@ constexpr MessageEntry kSlovak[] = {
 };
 
 constexpr MessageEntry kSwedish[] = {
-    {101, L"Det gick inte att hitta någon giltig virtuell Java-dator att läsa in.\n\nDu kan behöva installera om en virtuell Java-dator som stöds."},
+    {101,
+     L"Det gick inte att hitta någon giltig virtuell Java-dator att läsa in.\n\nDu kan behöva "
+     L"installera om en virtuell Java-dator som stöds."},
     {102, L"Egenskapsfilen för Quickmast saknas"},
     {103, L"Windows-fel %d inträffade när den virtuella Java-datorn lästes in"},
     {104, L"Egenskapsfilen för Parcelor innehåller ogiltig information"},
@@ -373,7 +437,8 @@ constexpr MessageEntry kSwedish[] = {
     {110, L"Quickmast-fel"},
     {111, L"Fel vid nätverksanslutning"},
     {112, L"Fel vid uppackning av JVM"},
-    {113, L"Det gick inte att packa upp det hämtade VM-paketet. Installationsprogrammet avslutas..."},
+    {113,
+     L"Det gick inte att packa upp det hämtade VM-paketet. Installationsprogrammet avslutas..."},
     {114, L"Hämtar"},
     {115, L"Hämtar paketet med den virtuella Java-datorn"},
     {116, L"Packar upp"},
@@ -381,7 +446,8 @@ constexpr MessageEntry kSwedish[] = {
 };
 
 constexpr MessageEntry kThai[] = {
-    {101, L"ไม่พบ Java Virtual Machine ที่ถูกต้องสำหรับโหลด\n\nคุณอาจต้องติดตั้ง Java Virtual Machine ที่รองรับใหม่"},
+    {101,
+     L"ไม่พบ Java Virtual Machine ที่ถูกต้องสำหรับโหลด\n\nคุณอาจต้องติดตั้ง Java Virtual Machine ที่รองรับใหม่"},
     {102, L"ไม่พบไฟล์คุณสมบัติของ Quickmast"},
     {103, L"เกิดข้อผิดพลาด Windows %d ขณะโหลด Java VM"},
     {104, L"ไฟล์คุณสมบัติของ Parcelor มีข้อมูลที่ไม่ถูกต้อง"},
@@ -399,7 +465,9 @@ constexpr MessageEntry kThai[] = {
 };
 
 constexpr MessageEntry kTurkish[] = {
-    {101, L"Yüklenecek geçerli bir Java sanal makinesi bulunamadı.\n\nDesteklenen bir Java sanal makinesini yeniden yüklemeniz gerekebilir."},
+    {101,
+     L"Yüklenecek geçerli bir Java sanal makinesi bulunamadı.\n\nDesteklenen bir Java sanal "
+     L"makinesini yeniden yüklemeniz gerekebilir."},
     {102, L"Quickmast özellikler dosyası eksik"},
     {103, L"Java sanal makinesi yüklenirken %d numaralı Windows hatası oluştu"},
     {104, L"Parcelor özellikler dosyası geçersiz bilgiler içeriyor"},
@@ -417,7 +485,9 @@ constexpr MessageEntry kTurkish[] = {
 };
 
 constexpr MessageEntry kIndonesian[] = {
-    {101, L"Tidak dapat menemukan mesin virtual Java yang valid untuk dimuat.\n\nAnda mungkin perlu menginstal ulang mesin virtual Java yang didukung."},
+    {101,
+     L"Tidak dapat menemukan mesin virtual Java yang valid untuk dimuat.\n\nAnda mungkin perlu "
+     L"menginstal ulang mesin virtual Java yang didukung."},
     {102, L"File properti Quickmast tidak ada"},
     {103, L"Terjadi kesalahan Windows %d saat memuat Java VM"},
     {104, L"File properti Parcelor berisi informasi yang tidak valid"},
@@ -435,7 +505,9 @@ constexpr MessageEntry kIndonesian[] = {
 };
 
 constexpr MessageEntry kSlovenian[] = {
-    {101, L"Veljavnega navideznega računalnika Java za nalaganje ni bilo mogoče najti.\n\nMorda boste morali znova namestiti podprt navidezni računalnik Java."},
+    {101,
+     L"Veljavnega navideznega računalnika Java za nalaganje ni bilo mogoče najti.\n\nMorda boste "
+     L"morali znova namestiti podprt navidezni računalnik Java."},
     {102, L"Datoteka z lastnostmi Quickmast manjka"},
     {103, L"Med nalaganjem navideznega računalnika Java je prišlo do napake sistema Windows %d"},
     {104, L"Datoteka z lastnostmi Parcelor vsebuje neveljavne podatke"},
@@ -453,17 +525,22 @@ constexpr MessageEntry kSlovenian[] = {
 };
 
 constexpr MessageEntry kBasque[] = {
-    {101, L"Ez da kargatzeko Java makina birtual baliozkorik aurkitu.\n\nBaliteke onartutako Java makina birtual bat berriro instalatu behar izatea."},
+    {101,
+     L"Ez da kargatzeko Java makina birtual baliozkorik aurkitu.\n\nBaliteke onartutako Java "
+     L"makina birtual bat berriro instalatu behar izatea."},
     {102, L"Quickmast-en propietate-fitxategia falta da"},
     {103, L"Windows-en %d errorea gertatu da Java makina birtuala kargatzean"},
     {104, L"Parcelor-en propietate-fitxategiak informazio baliogabea dauka"},
     {105, L"Ezin izan da zehaztutako URLarekin konektatu"},
     {106, L"Errorea JVMa deskargatzean"},
-    {109, L"Huts egin du makina birtualaren paketea deskargatzeak. Instalatzailea irteten ari da..."},
+    {109,
+     L"Huts egin du makina birtualaren paketea deskargatzeak. Instalatzailea irteten ari da..."},
     {110, L"Quickmast-en errorea"},
     {111, L"Sareko konexio-errorea"},
     {112, L"Errorea JVMa erauztean"},
-    {113, L"Ezin izan da deskargatutako makina birtualaren paketea erauzi. Instalatzailea irteten ari da..."},
+    {113,
+     L"Ezin izan da deskargatutako makina birtualaren paketea erauzi. Instalatzailea irteten ari "
+     L"da..."},
     {114, L"Deskargatzen"},
     {115, L"Java makina birtualaren paketea deskargatzen"},
     {116, L"Erauzten"},
@@ -489,7 +566,9 @@ constexpr MessageEntry kChineseSimplified[] = {
 };
 
 constexpr MessageEntry kPortuguesePortugal[] = {
-    {101, L"Não foi possível encontrar uma máquina virtual Java válida para carregar.\n\nPoderá ser necessário reinstalar uma máquina virtual Java suportada."},
+    {101,
+     L"Não foi possível encontrar uma máquina virtual Java válida para carregar.\n\nPoderá ser "
+     L"necessário reinstalar uma máquina virtual Java suportada."},
     {102, L"O ficheiro de propriedades do Quickmast está em falta"},
     {103, L"Ocorreu o erro do Windows %d ao carregar a máquina virtual Java"},
     {104, L"O ficheiro de propriedades do Parcelor contém informações inválidas"},
@@ -499,7 +578,8 @@ constexpr MessageEntry kPortuguesePortugal[] = {
     {110, L"Erro do Quickmast"},
     {111, L"Erro de ligação de rede"},
     {112, L"Erro ao extrair a JVM"},
-    {113, L"Não foi possível extrair o pacote da máquina virtual transferido. A sair do instalador..."},
+    {113,
+     L"Não foi possível extrair o pacote da máquina virtual transferido. A sair do instalador..."},
     {114, L"A transferir"},
     {115, L"A transferir o pacote da máquina virtual Java"},
     {116, L"A extrair"},
@@ -507,17 +587,23 @@ constexpr MessageEntry kPortuguesePortugal[] = {
 };
 
 constexpr MessageEntry kFrenchCanada[] = {
-    {101, L"Impossible de trouver une machine virtuelle Java valide à charger.\n\nVous devrez peut-être réinstaller une machine virtuelle Java prise en charge."},
+    {101,
+     L"Impossible de trouver une machine virtuelle Java valide à charger.\n\nVous devrez peut-être "
+     L"réinstaller une machine virtuelle Java prise en charge."},
     {102, L"Le fichier de propriétés de Quickmast est manquant"},
     {103, L"L'erreur Windows %d est survenue lors du chargement de la machine virtuelle Java"},
     {104, L"Le fichier de propriétés de Parcelor contient des renseignements non valides"},
     {105, L"Impossible de se connecter à l'adresse URL indiquée"},
     {106, L"Erreur de téléchargement de la JVM"},
-    {109, L"Le téléchargement de l'ensemble de la machine virtuelle a échoué. Fermeture du programme d'installation..."},
+    {109,
+     L"Le téléchargement de l'ensemble de la machine virtuelle a échoué. Fermeture du programme "
+     L"d'installation..."},
     {110, L"Erreur Quickmast"},
     {111, L"Erreur de connexion au réseau"},
     {112, L"Erreur d'extraction de la JVM"},
-    {113, L"Impossible d'extraire l'ensemble de la machine virtuelle téléchargé. Fermeture du programme d'installation..."},
+    {113,
+     L"Impossible d'extraire l'ensemble de la machine virtuelle téléchargé. Fermeture du programme "
+     L"d'installation..."},
     {114, L"Téléchargement en cours"},
     {115, L"Téléchargement de l'ensemble de la machine virtuelle Java"},
     {116, L"Extraction en cours"},
@@ -528,13 +614,34 @@ constexpr MessageEntry kFrenchCanada[] = {
 // without a table of their own read the first; the locale mapping already
 // sends zh_CN and zh_SG to Simplified.
 constexpr MessageCatalog kCatalogs[] = {
-    {10, kSpanish},           {1025, kArabic},     {1027, kCatalan},          {1028, kChineseTraditional},
-    {1029, kCzech},           {1030, kDanish},     {1031, kGerman},           {1032, kGreek},
-    {1035, kFinnish},         {1036, kFrench},     {1038, kHungarian},        {1040, kItalian},
-    {1041, kJapanese},        {1042, kKorean},     {1043, kDutch},            {1044, kNorwegian},
-    {1045, kPolish},          {1046, kPortugueseBrazil}, {1049, kRussian},     {1051, kSlovak},
-    {1053, kSwedish},         {1054, kThai},       {1055, kTurkish},          {1057, kIndonesian},
-    {1060, kSlovenian},       {1069, kBasque},     {2052, kChineseSimplified}, {2070, kPortuguesePortugal},
+    {10, kSpanish},
+    {1025, kArabic},
+    {1027, kCatalan},
+    {1028, kChineseTraditional},
+    {1029, kCzech},
+    {1030, kDanish},
+    {1031, kGerman},
+    {1032, kGreek},
+    {1035, kFinnish},
+    {1036, kFrench},
+    {1038, kHungarian},
+    {1040, kItalian},
+    {1041, kJapanese},
+    {1042, kKorean},
+    {1043, kDutch},
+    {1044, kNorwegian},
+    {1045, kPolish},
+    {1046, kPortugueseBrazil},
+    {1049, kRussian},
+    {1051, kSlovak},
+    {1053, kSwedish},
+    {1054, kThai},
+    {1055, kTurkish},
+    {1057, kIndonesian},
+    {1060, kSlovenian},
+    {1069, kBasque},
+    {2052, kChineseSimplified},
+    {2070, kPortuguesePortugal},
     {3084, kFrenchCanada},
 };
 
