@@ -11,12 +11,9 @@ TEST(Base64Test, DecodesWithAndWithoutPadding) {
     std::string bytes;
   };
   const Case cases[] = {
-      {"", ""},
-      {"Zg==", "f"},
-      {"Zm8=", "fo"},
-      {"Zm9v", "foo"},
-      {"Zm9vYg", "foob"},
-      {"JVBERi0xLjQK\r\nAP8=", std::string("%PDF-1.4\n\0\xFF", 11)},
+      {"", ""},           {"Zg==", "f"},
+      {"Zm8=", "fo"},     {"Zm9v", "foo"},
+      {"Zm9vYg", "foob"}, {"JVBERi0xLjQK\r\nAP8=", std::string("%PDF-1.4\n\0\xFF", 11)},
   };
   for (const Case& c : cases) EXPECT_EQ(decodeBase64(c.text), c.bytes) << c.text;
 }

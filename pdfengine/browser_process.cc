@@ -23,7 +23,9 @@ constexpr int kLifeLineFd = 5;
 
 // A copy of fd at number 10 or above, so that handing descriptors to the
 // guard at 0 to 5 never overwrites one that is still to be handed over.
-UniqueFd highCopy(int fd) { return UniqueFd(fcntl(fd, F_DUPFD_CLOEXEC, 10)); }
+UniqueFd highCopy(int fd) {
+  return UniqueFd(fcntl(fd, F_DUPFD_CLOEXEC, 10));
+}
 
 std::string systemError(const std::string& what, int error) {
   return what + ": " + strerror(error);
@@ -110,9 +112,9 @@ std::unique_ptr<BrowserProcess> BrowserProcess::start(const BrowserOptions& opti
   UniqueFd lifeRead(life[0]), lifeWrite(life[1]);
 
   UniqueFd input(open("/dev/null", O_RDONLY | O_CLOEXEC));
-  UniqueFd output(options.logFile.empty()
-                      ? open("/dev/null", O_WRONLY | O_CLOEXEC)
-                      : open(options.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+  UniqueFd output(options.logFile.empty() ? open("/dev/null", O_WRONLY | O_CLOEXEC)
+                                          : open(options.logFile.c_str(),
+                                                 O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
   if (!input.valid() || !output.valid()) {
     *error = systemError("Could not open the browser's output " + options.logFile, errno);
     return nullptr;
@@ -126,9 +128,9 @@ std::unique_ptr<BrowserProcess> BrowserProcess::start(const BrowserOptions& opti
 
   platform::StartOptions start;
   start.environment = std::move(environment);
-  start.passDescriptors = {{inputHigh.get(), 0},        {outputHigh.get(), 1},
-                           {outputHigh.get(), 2},       {pipeHigh.get(), kCommandFd},
-                           {pipeHigh.get(), kReplyFd},  {lifeHigh.get(), kLifeLineFd}};
+  start.passDescriptors = {{inputHigh.get(), 0},       {outputHigh.get(), 1},
+                           {outputHigh.get(), 2},      {pipeHigh.get(), kCommandFd},
+                           {pipeHigh.get(), kReplyFd}, {lifeHigh.get(), kLifeLineFd}};
   std::vector<std::string> argv = {options.guard, folder};
   for (std::string& arg : browserArguments(options.executable, folder + "/profile", geteuid() == 0))
     argv.push_back(std::move(arg));

@@ -133,7 +133,8 @@ DevToolsClient::Status DevToolsClient::nextEvent(Deadline deadline, nlohmann::js
     nlohmann::json message;
     const Status status = readMessage(deadline, &message);
     if (status != Status::kOk) return status;
-    if (!message.contains("id")) noteEvent(std::move(message));  // replies to abandoned calls are dropped
+    if (!message.contains("id"))
+      noteEvent(std::move(message));  // replies to abandoned calls are dropped
   }
 }
 

@@ -7,10 +7,9 @@
 
 #include <chrono>
 #include <deque>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "pdfengine/message_framing.h"
 

@@ -7,12 +7,23 @@ std::string escapeXml(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out.push_back(c);
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out.push_back(c);
     }
   }
   return out;
@@ -31,8 +42,8 @@ std::string fontconfigText(const FontConfiguration& configuration) {
   // ours comes before those of the system configuration.
   if (!configuration.cacheFolder.empty())
     text += "  <cachedir>" + escapeXml(configuration.cacheFolder) + "</cachedir>\n";
-  text += "  <include ignore_missing=\"yes\">" + escapeXml(configuration.systemConfig) +
-          "</include>\n";
+  text +=
+      "  <include ignore_missing=\"yes\">" + escapeXml(configuration.systemConfig) + "</include>\n";
   text += "</fontconfig>\n";
   return text;
 }

@@ -28,7 +28,11 @@ std::string secondsText(std::chrono::milliseconds limit) {
 class Conversion {
  public:
   Conversion(DevToolsClient& client, const PageToPrint& page, std::chrono::milliseconds limit)
-      : client_(client), page_(page), url_(page.source.url), name_(page.source.url), limit_(limit),
+      : client_(client),
+        page_(page),
+        url_(page.source.url),
+        name_(page.source.url),
+        limit_(limit),
         deadline_(Clock::now() + limit) {}
   ~Conversion() {
     if (!copy_.empty()) unlink(copy_.c_str());
@@ -40,6 +44,7 @@ class Conversion {
   // The failure of a call or wait that did not give what was asked for.
   ConversionError failure(Status status, const std::string& step, const std::string& error,
                           int32_t code) const;
+  ConversionError httpError(int status, const std::string& statusText) const;
   std::optional<ConversionError> copyWithBase(const std::string& targetId);
   std::optional<ConversionError> fetch(const std::string& targetId, std::string* html);
   std::optional<ConversionError> readStream(const std::string& stream, const std::string& step,
@@ -95,14 +100,14 @@ std::optional<ConversionError> Conversion::load() {
   if (!call("Page.navigate", {{"url", url_}}, "Loading", kNavigationFailed, &navigation, &error))
     return error;
   const std::string errorText = navigation.value("errorText", "");
-  if (!errorText.empty()) return ConversionError{kNavigationFailed, errorText + " loading " + name_};
+  if (!errorText.empty())
+    return ConversionError{kNavigationFailed, errorText + " loading " + name_};
   const std::string loader = navigation.value("loaderId", "");
 
-  // Wait for the document's load event, noting its HTTP status on the way.
-  // The document's request has the id of its loader.
+  // Wait for the document's load event; an error status of the document
+  // fails the conversion at once. The document's request has the id of its
+  // loader.
   bool navigated = false;
-  int httpStatus = 0;
-  std::string statusText;
   for (;;) {
     nlohmann::json event;
     const Status status = client_.nextEvent(deadline_, &event);
@@ -113,11 +118,12 @@ std::optional<ConversionError> Conversion::load() {
     const nlohmann::json params = event.value("params", nlohmann::json::object());
     if (method == "Network.responseReceived" && params.value("requestId", "") == loader) {
       const nlohmann::json response = params.value("response", nlohmann::json::object());
-      httpStatus = response.value("status", 0);
-      statusText = response.value("statusText", "");
+      const int httpStatus = response.value("status", 0);
+      if (httpStatus >= 400) return httpError(httpStatus, response.value("statusText", ""));
     } else if (method == "Network.loadingFailed" && params.value("requestId", "") == loader &&
                !params.value("canceled", false)) {
-      return ConversionError{kNavigationFailed, params.value("errorText", "") + " loading " + name_};
+      return ConversionError{kNavigationFailed,
+                             params.value("errorText", "") + " loading " + name_};
     } else if (method == "Page.frameNavigated") {
       const nlohmann::json frame = params.value("frame", nlohmann::json::object());
       if (frame.value("loaderId", "") == loader && !frame.contains("parentId")) navigated = true;
@@ -127,19 +133,19 @@ std::optional<ConversionError> Conversion::load() {
                 nullptr, &error))
         return error;
     } else if (method == "Page.loadEventFired" && navigated) {
-      break;
+      return std::nullopt;
     }
   }
-  if (httpStatus >= 400) {
-    std::string message = "HTTP error " + std::to_string(httpStatus);
-    if (!statusText.empty()) message += " " + statusText;
-    return ConversionError{httpStatus, message + " loading " + name_};
-  }
-  return std::nullopt;
+}
+
+ConversionError Conversion::httpError(int status, const std::string& statusText) const {
+  std::string message = "HTTP error " + std::to_string(status);
+  if (!statusText.empty()) message += " " + statusText;
+  return {status, message + " loading " + name_};
 }
 
 std::optional<ConversionError> Conversion::readStream(const std::string& stream,
-                                                     const std::string& step, std::string* bytes) {
+                                                      const std::string& step, std::string* bytes) {
   std::optional<ConversionError> error;
   for (bool end = false; !end;) {
     nlohmann::json piece;
@@ -149,7 +155,8 @@ std::optional<ConversionError> Conversion::readStream(const std::string& stream,
     const std::string data = piece.value("data", "");
     if (piece.value("base64Encoded", false)) {
       std::optional<std::string> decoded = decodeBase64(data);
-      if (!decoded) return ConversionError{kInvalidResult, "The browser sent unreadable data for " + name_};
+      if (!decoded)
+        return ConversionError{kInvalidResult, "The browser sent unreadable data for " + name_};
       bytes->append(*decoded);
     } else {
       bytes->append(data);
@@ -170,7 +177,8 @@ std::optional<ConversionError> Conversion::print(const PageLayout& layout, std::
   if (!stream.empty()) return readStream(stream, "Reading the document of", pdf);
   // The browser sent the document in the reply itself.
   std::optional<std::string> bytes = decodeBase64(printed.value("data", ""));
-  if (!bytes) return ConversionError{kInvalidResult, "The browser sent unreadable data for " + name_};
+  if (!bytes)
+    return ConversionError{kInvalidResult, "The browser sent unreadable data for " + name_};
   *pdf = std::move(*bytes);
   return std::nullopt;
 }
@@ -186,10 +194,10 @@ std::optional<ConversionError> Conversion::fetch(const std::string& targetId, st
     return error;
   const nlohmann::json resource = fetched.value("resource", nlohmann::json::object());
   const int httpStatus = resource.value("httpStatusCode", 0);
-  if (httpStatus >= 400)
-    return ConversionError{httpStatus, "HTTP error " + std::to_string(httpStatus) + " loading " + name_};
+  if (httpStatus >= 400) return httpError(httpStatus, "");
   if (!resource.value("success", false))
-    return ConversionError{kNavigationFailed, resource.value("netErrorName", "net::ERR_FAILED") + " loading " + name_};
+    return ConversionError{kNavigationFailed,
+                           resource.value("netErrorName", "net::ERR_FAILED") + " loading " + name_};
   const std::string stream = resource.value("stream", "");
   return stream.empty() ? std::nullopt : readStream(stream, "Loading", html);
 }
@@ -208,10 +216,13 @@ std::optional<ConversionError> Conversion::copyWithBase(const std::string& targe
   }
   std::string path = page_.copyFolder + "/page-XXXXXX.html";
   const int fd = mkstemps(path.data(), 5);
-  if (fd < 0) return ConversionError{kInvalidSource, "Could not write a copy of " + name_ + " in " + page_.copyFolder};
+  if (fd < 0)
+    return ConversionError{kInvalidSource,
+                           "Could not write a copy of " + name_ + " in " + page_.copyFolder};
   copy_ = path;
   const std::string rebased = withBaseHref(html, page_.baseUrl);
-  const bool written = write(fd, rebased.data(), rebased.size()) == static_cast<ssize_t>(rebased.size());
+  const bool written =
+      write(fd, rebased.data(), rebased.size()) == static_cast<ssize_t>(rebased.size());
   close(fd);
   if (!written) return ConversionError{kInvalidSource, "Could not write " + path};
   url_ = fileUrlOf(path);

@@ -19,7 +19,7 @@
 namespace pdfengine {
 
 struct PrintOutcome {
-  std::string pdf;                       // the printed document, when there is no error
+  std::string pdf;  // the printed document, when there is no error
   std::optional<ConversionError> error;
   // The browser did not answer as it should (it ended, or it did not close
   // the page in time): it is to be started afresh before the next conversion.

@@ -17,7 +17,8 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 // The URL scheme in lower case ("http"), or "" when the text has none.
 std::string schemeOf(std::string_view text) {
   const size_t colon = text.find(':');
-  if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(text[0])))
+  if (colon == std::string_view::npos || colon == 0 ||
+      !std::isalpha(static_cast<unsigned char>(text[0])))
     return "";
   std::string scheme;
   for (char c : text.substr(0, colon)) {
@@ -52,11 +53,20 @@ std::string escapeAttribute(std::string_view text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out.push_back(c);
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out.push_back(c);
     }
   }
   return out;
@@ -78,8 +88,8 @@ size_t endOfStartTag(std::string_view html, std::string_view name) {
 
 }  // namespace
 
-std::optional<PageSource> resolvePageSource(std::string_view source,
-                                            std::string_view currentFolder, std::string* error) {
+std::optional<PageSource> resolvePageSource(std::string_view source, std::string_view currentFolder,
+                                            std::string* error) {
   if (source.empty()) {
     *error = "No source given";
     return std::nullopt;

@@ -16,8 +16,8 @@ struct PageSource {
 
 // The source as the browser should load it, or nothing (with *error set) for
 // an empty source or a scheme the library does not load.
-std::optional<PageSource> resolvePageSource(std::string_view source,
-                                            std::string_view currentFolder, std::string* error);
+std::optional<PageSource> resolvePageSource(std::string_view source, std::string_view currentFolder,
+                                            std::string* error);
 
 // "file://" and the absolute path, percent-encoded.
 std::string fileUrlOf(std::string_view absolutePath);

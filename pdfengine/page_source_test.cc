@@ -20,7 +20,8 @@ TEST(PageSourceTest, ResolvesUrlsAndPaths) {
       {"/srv/in/page.html", "file:///srv/in/page.html", "/srv/in/page.html"},
       {"in/my page#1.html", "file:///work/in/my%20page%231.html", "/work/in/my page#1.html"},
       {"in\\sub\\p.html", "file:///work/in/sub/p.html", "/work/in/sub/p.html"},
-      {"/srv/\xC3\xA9t\xC3\xA9.html", "file:///srv/%C3%A9t%C3%A9.html", "/srv/\xC3\xA9t\xC3\xA9.html"},
+      {"/srv/\xC3\xA9t\xC3\xA9.html", "file:///srv/%C3%A9t%C3%A9.html",
+       "/srv/\xC3\xA9t\xC3\xA9.html"},
   };
   for (const Case& c : cases) {
     std::string error;

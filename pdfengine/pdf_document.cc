@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -41,19 +40,25 @@ std::unique_ptr<PdfDocument> PdfDocument::fromBytes(std::string bytes, std::stri
   return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(data)));
 }
 
-int PdfDocument::pageCount() const { return static_cast<int>(data_->pdf.getAllPages().size()); }
+int PdfDocument::pageCount() const {
+  return static_cast<int>(data_->pdf.getAllPages().size());
+}
 
 bool PdfDocument::insertPages(const PdfDocument& source, int after, int first, int count,
                               std::string* error) {
+  changed_ = true;
   try {
     QPDFPageDocumentHelper target(data_->pdf);
-    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(source.data_->pdf).getAllPages();
+    std::vector<QPDFPageObjectHelper> pages =
+        QPDFPageDocumentHelper(source.data_->pdf).getAllPages();
     const int total = static_cast<int>(pages.size());
     first = std::clamp(first, 0, total);
     const int last = count < 0 ? total : std::min(total, first + count);
     const int targetPages = static_cast<int>(target.getAllPages().size());
     // How many of this document's pages stay in front of the inserted ones.
-    int at = after == kBeforeFirstPage ? 0 : after >= 0 && after < targetPages ? after + 1 : targetPages;
+    int at = after == kBeforeFirstPage           ? 0
+             : after >= 0 && after < targetPages ? after + 1
+                                                 : targetPages;
     for (int i = first; i < last; ++i, ++at) {
       // A page of another document is copied with everything it refers to.
       std::vector<QPDFPageObjectHelper> current = target.getAllPages();
@@ -89,9 +94,17 @@ bool PdfDocument::save(const std::string& path, std::string* error) const {
   }
   bool written = false;
   try {
-    QPDFWriter writer(data_->pdf, partial.c_str(), file, false);
-    writer.write();
-    written = true;
+    if (changed_) {
+      QPDFWriter writer(data_->pdf, partial.c_str(), file, false);
+      writer.write();
+      written = true;
+    } else if (fwrite(data_->bytes.data(), 1, data_->bytes.size(), file) == data_->bytes.size()) {
+      // A document as it was read is already whole: its own bytes are saved,
+      // which takes a fraction of the time of writing it out afresh.
+      written = true;
+    } else {
+      *error = "Could not write " + partial + ": " + strerror(errno);
+    }
   } catch (const std::exception& e) {
     *error = e.what();
   }

@@ -39,6 +39,8 @@ class PdfDocument {
   // Documents whose pages were copied in: their content is read from them
   // when this one is written.
   std::vector<std::shared_ptr<Data>> sources_;
+  // Whether pages were inserted since the document was read.
+  bool changed_ = false;
 };
 
 }  // namespace pdfengine

@@ -1,12 +1,12 @@
 #include "pdfengine/pdf_document.h"
 
 #include <gtest/gtest.h>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <filesystem>
 #include <fstream>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 namespace pdfengine {
 namespace {
@@ -101,8 +101,10 @@ TEST_F(PdfDocumentTest, ChainedInsertsKeepEverySource) {
     auto second = document({20});
     auto third = document({30});
     std::string error;
-    ASSERT_TRUE(second->insertPages(*third, PdfDocument::kAfterLastPage, 0, PdfDocument::kAllPages, &error));
-    ASSERT_TRUE(first->insertPages(*second, PdfDocument::kAfterLastPage, 0, PdfDocument::kAllPages, &error));
+    ASSERT_TRUE(second->insertPages(*third, PdfDocument::kAfterLastPage, 0, PdfDocument::kAllPages,
+                                    &error));
+    ASSERT_TRUE(first->insertPages(*second, PdfDocument::kAfterLastPage, 0, PdfDocument::kAllPages,
+                                   &error));
   }
   std::string error;
   ASSERT_TRUE(first->save(folder_ / "out.pdf", &error)) << error;
@@ -123,9 +125,19 @@ TEST_F(PdfDocumentTest, SaveReplacesWholeOrLeavesNothing) {
   EXPECT_EQ(left, std::vector<fs::path>{"out.pdf"}) << "no partial file stays behind";
 }
 
+TEST_F(PdfDocumentTest, SavesAnUnchangedDocumentAsItWasRead) {
+  const std::string bytes = pdfWithPages({40, 60});
+  std::string error;
+  auto doc = PdfDocument::fromBytes(bytes, &error);
+  ASSERT_TRUE(doc) << error;
+  ASSERT_TRUE(doc->save(folder_ / "out.pdf", &error)) << error;
+  std::ifstream in(folder_ / "out.pdf", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+}
+
 TEST_F(PdfDocumentTest, RefusesWhatIsNotAPdf) {
   for (const std::string& bytes : {std::string(), std::string("<html>not a pdf</html>"),
-                                  pdfWithPages({}), pdfWithPages({10}).substr(0, 40)}) {
+                                   pdfWithPages({}), pdfWithPages({10}).substr(0, 40)}) {
     std::string error;
     EXPECT_EQ(PdfDocument::fromBytes(bytes, &error), nullptr) << bytes.substr(0, 20);
     EXPECT_FALSE(error.empty());

@@ -3,7 +3,9 @@
 namespace pdfengine {
 namespace {
 
-double inches(int points) { return points / 72.0; }
+double inches(int points) {
+  return points / 72.0;
+}
 
 }  // namespace
 

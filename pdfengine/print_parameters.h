@@ -16,8 +16,8 @@ struct PageLayout {
   int pageHeight = 792;
   bool headerFooter = false;  // the browser's header (date, title) and footer (URL, page numbers)
   bool landscape = false;
-  bool tagged = true;         // a structure tree for accessibility
-  bool outline = false;       // bookmarks from the headings
+  bool tagged = true;    // a structure tree for accessibility
+  bool outline = false;  // bookmarks from the headings
 };
 
 // Parameters of Page.printToPDF (lengths in inches), asking for the result

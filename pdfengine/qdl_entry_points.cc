@@ -62,7 +62,9 @@ std::vector<std::string> textsOf(const QdlUniChar* const* list, uint32_t count) 
 
 }  // namespace
 
-Library* library() { return current().get(); }
+Library* library() {
+  return current().get();
+}
 
 }  // namespace pdfengine
 
@@ -101,6 +103,10 @@ QDL_EXPORT int32_t QDLInit(const QdlInitRecord* record) {
   }
 }
 
-QDL_EXPORT void QDLTerm(void) { current().reset(); }
+QDL_EXPORT void QDLTerm(void) {
+  current().reset();
+}
 
-QDL_EXPORT const QdlCoreHFT* QDLGetCoreHFT(void) { return library() ? coreTable() : nullptr; }
+QDL_EXPORT const QdlCoreHFT* QDLGetCoreHFT(void) {
+  return library() ? coreTable() : nullptr;
+}

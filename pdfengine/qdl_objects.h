@@ -15,8 +15,8 @@
 
 struct QdlTextRec {
   explicit QdlTextRec(std::string text) : bytes(std::move(text)) {}
-  std::string bytes;     // narrow (UTF-8)
-  std::u16string wide;   // filled when the wide content is first asked for
+  std::string bytes;    // narrow (UTF-8)
+  std::u16string wide;  // filled when the wide content is first asked for
   bool wideReady = false;
 };
 

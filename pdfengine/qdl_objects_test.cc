@@ -41,7 +41,9 @@ TEST(QdlObjectsTest, BaseUrlAndWideContent) {
   QdlDictRec settings;
   settings.values[QDL_KEY_BASE_URL] = std::make_unique<QdlTextRec>("http://h/\xC3\xA4/");
   EXPECT_EQ(baseUrlOf(settings), "http://h/\xC3\xA4/");
-  QdlTextRec text("Gr\xC3\xBC\xC3\x9F" "e");
+  QdlTextRec text(
+      "Gr\xC3\xBC\xC3\x9F"
+      "e");
   EXPECT_EQ(std::u16string(wideContentOf(text)), u"Gr\u00fc\u00dfe");
 }
 

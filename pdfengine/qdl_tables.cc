@@ -55,14 +55,21 @@ QdlPath makePath(QdlSupport, QdlAtom pathType, const char* pathText, void*) {
 
 QdlText makeText(const char* text, int32_t length) {
   if (!text) return new QdlTextRec("");
-  return new QdlTextRec(length < 0 ? std::string(text) : std::string(text, static_cast<size_t>(length)));
+  return new QdlTextRec(length < 0 ? std::string(text)
+                                   : std::string(text, static_cast<size_t>(length)));
 }
 
-const QdlUniChar* textContent(QdlText text) { return text ? wideContentOf(*text) : nullptr; }
+const QdlUniChar* textContent(QdlText text) {
+  return text ? wideContentOf(*text) : nullptr;
+}
 
-QdlDict newDict() { return new QdlDictRec(); }
+QdlDict newDict() {
+  return new QdlDictRec();
+}
 
-void releaseDict(QdlDict dict) { delete dict; }
+void releaseDict(QdlDict dict) {
+  delete dict;
+}
 
 void putBool(QdlDict dict, const char* key, QdlBool value) {
   if (dict && key) dict->values[key] = value != 0;
@@ -85,13 +92,16 @@ void saveDocument(QdlDocument doc, int32_t, QdlPath path, QdlSupport, void*, voi
   if (!doc || !path) return;
   std::string error;
   try {
-    if (!doc->document->save(path->text, &error)) warn(("could not save " + path->text).c_str(), error);
+    if (!doc->document->save(path->text, &error))
+      warn(("could not save " + path->text).c_str(), error);
   } catch (const std::exception& e) {
     warn(("could not save " + path->text).c_str(), e.what());
   }
 }
 
-void closeDocument(QdlDocument doc) { delete doc; }
+void closeDocument(QdlDocument doc) {
+  delete doc;
+}
 
 void insertPages(QdlDocument target, int32_t afterPage, QdlDocument source, int32_t firstPage,
                  int32_t pageCount, void*, void*, void*, void*, int32_t) {
@@ -117,12 +127,13 @@ int16_t convertToPDF(QdlDict settings, void*, QdlPath source, QdlSupport, QdlDoc
                      const ConversionMonitor* monitor, void*) {
   Library* lib = library();
   if (!lib || !settings || !source || !document) {
-    report(monitor, kInvalidSettings, "The conversion was called without settings, source or result");
+    report(monitor, kInvalidSettings,
+           "The conversion was called without settings, source or result");
     return 0;
   }
   try {
-    RenderResult rendered = lib->renderer.render(source->text, baseUrlOf(*settings),
-                                                 pageLayoutOf(*settings));
+    RenderResult rendered =
+        lib->renderer.render(source->text, baseUrlOf(*settings), pageLayoutOf(*settings));
     if (rendered.error) {
       report(monitor, rendered.error->code, rendered.error->message);
       return 0;
@@ -130,13 +141,15 @@ int16_t convertToPDF(QdlDict settings, void*, QdlPath source, QdlSupport, QdlDoc
     std::string error;
     std::unique_ptr<PdfDocument> pdf = PdfDocument::fromBytes(std::move(rendered.pdf), &error);
     if (!pdf) {
-      report(monitor, kInvalidResult, "The document printed from " + source->text + " cannot be read: " + error);
+      report(monitor, kInvalidResult,
+             "The document printed from " + source->text + " cannot be read: " + error);
       return 0;
     }
     *document = new QdlDocumentRec{std::move(pdf)};
     return 1;
   } catch (const std::exception& e) {
-    report(monitor, kInternalError, std::string("Converting ") + source->text + " failed: " + e.what());
+    report(monitor, kInternalError,
+           std::string("Converting ") + source->text + " failed: " + e.what());
     return 0;
   }
 }
@@ -226,6 +239,8 @@ const QdlCoreHFT kCore = [] {
 
 }  // namespace
 
-const QdlCoreHFT* coreTable() { return &kCore; }
+const QdlCoreHFT* coreTable() {
+  return &kCore;
+}
 
 }  // namespace pdfengine

@@ -22,7 +22,8 @@ std::string currentFolder() {
 bool Renderer::browserAnswers() {
   return client_ && !client_->closed() &&
          client_->call("Browser.getVersion", nlohmann::json::object(), "",
-                       Clock::now() + kAnswerLimit).status == DevToolsClient::Status::kOk;
+                       Clock::now() + kAnswerLimit)
+                 .status == DevToolsClient::Status::kOk;
 }
 
 std::optional<ConversionError> Renderer::ensureBrowser() {

@@ -19,10 +19,12 @@ TEST(TextEncodingTest, MalformedInputBecomesReplacementCharacters) {
     std::u16string utf16;
   };
   const Case cases[] = {
-      {"a\xFF" "b", u"a\uFFFDb"},             // a byte that never starts a sequence
-      {"a\xC3", u"a\uFFFD"},                  // cut short at the end
-      {"\xC3(", u"\uFFFD("},                  // continuation byte missing
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},          // overlong form of '/'
+      {"a\xFF"
+       "b",
+       u"a\uFFFDb"},                            // a byte that never starts a sequence
+      {"a\xC3", u"a\uFFFD"},                    // cut short at the end
+      {"\xC3(", u"\uFFFD("},                    // continuation byte missing
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},            // overlong form of '/'
       {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
   };
   for (const Case& c : cases) EXPECT_EQ(utf16FromUtf8(c.utf8), c.utf16) << c.utf8;

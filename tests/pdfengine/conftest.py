@@ -78,13 +78,3 @@ def web(tmp_path):
     server.url = f"http://127.0.0.1:{server.server_address[1]}"
     yield server
     server.shutdown()
-
-
-def pdfinfo(path, *args):
-    return subprocess.run(["pdfinfo", *args, str(path)], check=True, capture_output=True,
-                          text=True).stdout
-
-
-def pdftext(path):
-    return subprocess.run(["pdftotext", "-layout", str(path), "-"], check=True,
-                          capture_output=True, text=True).stdout

@@ -7,10 +7,19 @@ import subprocess
 import time
 from pathlib import Path
 
-from conftest import pdfinfo, pdftext
 
-NAVIGATION_FAILED, INVALID_SOURCE, TIMED_OUT, RENDERER_CRASHED, PRINT_FAILED = \
-    1002, 1001, 1003, 1004, 1006
+def pdfinfo(path, *args):
+    return subprocess.run(["pdfinfo", *args, str(path)], check=True, capture_output=True,
+                          text=True).stdout
+
+
+def pdftext(path):
+    return subprocess.run(["pdftotext", "-layout", str(path), "-"], check=True,
+                          capture_output=True, text=True).stdout
+
+
+NAVIGATION_FAILED, INVALID_SOURCE, TIMED_OUT, RENDERER_CRASHED, BROWSER_UNAVAILABLE, PRINT_FAILED = \
+    1002, 1001, 1003, 1004, 1005, 1006
 
 
 def page(folder, name, body, head=""):
@@ -123,7 +132,7 @@ def test_a_missing_browser_is_reported(engine):
     report = engine.run({"steps": [{"source": "fine.html"}]},
                         env={"QDL_BROWSER": "/nonexistent/chromium"})
     result = report["results"][0]
-    assert not result["ok"] and result["code"] == 1005
+    assert not result["ok"] and result["code"] == BROWSER_UNAVAILABLE
     assert "/nonexistent/chromium could not be run" in result["message"]
 
 
