@@ -29,7 +29,8 @@ const char kManagerUsage[] =
     "  --data-manager MODE   what the resource \"DataManagerService\" is: on (the\n"
     "                        data manager, default), none (nil) or wrong (an\n"
     "                        object that is not a data manager)\n"
-    "  --exit-on OP          end the manager abruptly while it handles the call OP\n"
+    "  --exit-on OP          end the manager abruptly (exit code 3) while it\n"
+    "                        handles the Manager operation OP\n"
     "  --timeout SEC         limit of wait and gone, and of the service's end (30)\n"
     "  --help                show this text\n"
     "\n";
