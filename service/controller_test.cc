@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <DataManager.hh>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -296,6 +299,34 @@ TEST_F(ControllerTest, FailedRegistrationEndsTheProcessWithCodeTwo) {
         },
         ::testing::ExitedWithCode(2), "system exception[0-9]+\n(.|\n)*\\(7\\) \\$\\$\\$/varnoserver/controller/msg.exSystemException=\\^0: Caught a CORBA::SystemException. # KsvSample\n");
   }
+}
+
+// A manager that takes the connection and the first request, then hangs up.
+TEST_F(ControllerTest, ManagerLostDuringRegistrationEndsTheProcessWithCodeOne) {
+  EXPECT_EXIT(
+      {
+        pipeOnStdin();
+        const int listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        REQUIRE(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+        REQUIRE(listen(listener, 1) == 0);
+        socklen_t length = sizeof address;
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        std::thread([listener] {
+          for (int connection; (connection = accept(listener, nullptr, nullptr)) >= 0;) {
+            char request[64];
+            [[maybe_unused]] const ssize_t n = read(connection, request, sizeof request);
+            close(connection);
+          }
+        }).detach();
+        initWith({"-IOR", ksvtest::iorAt("IDL:com/varno/service/Manager:1.0", "127.0.0.1", ntohs(address.sin_port))});
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(1),
+      "\\(7\\) \\$\\$\\$/varnoserver/controller/msg.exCOMM_FAILURE=\\^0: Caught system exception COMM_FAILURE -- "
+      "unable to contact the object. # KsvSample\n");
 }
 
 TEST_F(ControllerTest, PropertiesComeFromTheManager) {
