@@ -76,8 +76,8 @@ std::string firstIorLine(const std::string& text) {
 
 std::vector<std::string> orbArguments(int argc, char** argv, const std::vector<std::string>& extra) {
   std::vector<std::string> args;
-  // The program name stays first: the ORB skips its argv[0].
-  if (argc > 0 && argv[0] != nullptr) args.emplace_back(argv[0]);
+  // A program name comes first, as the ORB skips its argv[0].
+  args.emplace_back(argc > 0 && argv[0] != nullptr ? argv[0] : "ksv");
   args.insert(args.end(), std::begin(kNoConfigFile), std::end(kNoConfigFile));
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] != nullptr ? argv[i] : "");
   args.insert(args.end(), extra.begin(), extra.end());

@@ -79,6 +79,7 @@ TEST(OrbArgumentsTest, KeepOutsideConfigurationAwayAndPassEverythingElse) {
   EXPECT_EQ(orbArguments(argv.argc(), argv.argv(), {"-ORBendPoint", "giop:ssl:127.0.0.1:"}),
             (std::vector<std::string>{"svc", "-ORBconfigFile", "/dev/null", "-IOR", "IOR:00", "-ORBtraceLevel", "5",
                                       "-ORBendPoint", "giop:ssl:127.0.0.1:"}));
+  EXPECT_EQ(orbArguments(0, nullptr, {}), (std::vector<std::string>{"ksv", "-ORBconfigFile", "/dev/null"}));
 }
 
 }  // namespace
