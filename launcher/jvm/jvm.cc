@@ -28,12 +28,12 @@ JVM::JVM(JvmVersion version, std::wstring home, std::wstring vendor, JvmKind kin
 
 bool JVM::matchesEntry(std::wstring_view entry) const {
   return satisfiesValidVmEntry(version, kind, entry,
-                               [this](const std::wstring& validator) { return runJvmValidator(*this, validator); });
+                               [this](const std::wstring& validator) { return validatorAccepts(*this, validator); });
 }
 
 platform::Process J2VM::composeAndStart(LaunchSettings settings, bool wait) {
   const FilePath executable = executablePath();
-  if (!passesSecureFolderGate(executable.parentFile(), settings)) return {};
+  if (!passesSecureFolderGate(executable, settings)) return {};
   return createJavaProcess(settings, composeJ2vmCommandLine(executable.path(), version, settings), wait);
 }
 

@@ -1,10 +1,6 @@
-// The two checks a VM record may have to pass: a validator program named in a
-// valid-VM-list entry, and the secure-folder gate before a VM starts.
-//
-// Validation by running Java programs and the secure-folder rule are not part
-// of this build yet. Until they are, a named validator rejects every VM (an
-// entry that asks for one is never satisfied) and the gate lets every VM
-// start; each is this one function to replace.
+// The checks a VM record may have to pass before it is used: the validator
+// program that a composite valid-VM-list entry names, and the secure-folder
+// gate before a VM starts.
 #pragma once
 
 #include <string>
@@ -16,12 +12,19 @@ namespace launcher {
 
 class JVM;
 
-// Whether the validator program accepts `vm` when given `validator` (an
-// upper-cased token of a valid-VM-list entry) as its argument.
-bool runJvmValidator(const JVM& vm, const std::wstring& validator);
+// The validator class that composite entries run.
+inline constexpr const wchar_t* kValidatorClass = L"com.telvo.util.jvm.Validator";
 
-// Whether a VM whose executable lies in `folder` may start with `settings`.
-// When it may not, the refusal has been reported.
-bool passesSecureFolderGate(const FilePath& folder, const LaunchSettings& settings);
+// Runs the validator class on `vm`, with the VM's own class path and the
+// arguments "1" and `text` (an upper-cased token of a valid-VM-list entry),
+// and waits for it without limit. Accepts on exit code 0; a validator that
+// cannot be started rejects, without a message.
+bool validatorAccepts(const JVM& vm, const std::wstring& text);
+
+// Whether the VM `executable` may start with `settings`. When the
+// secure-folder rule applies and the executable's folder is unsecured, the
+// refusal is reported on standard output and in a message box, and the
+// answer is false.
+bool passesSecureFolderGate(const FilePath& executable, const LaunchSettings& settings);
 
 }  // namespace launcher

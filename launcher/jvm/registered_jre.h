@@ -9,9 +9,6 @@ namespace launcher {
 // The value "CurrentVersion" of HKEY_LOCAL_MACHINE\SOFTWARE\JavaSoft\Java
 // Runtime Environment, ".", the "MicroVersion" of its subkey of that name and
 // "_0" (1.8 and 0 give 1.8.0_0). Empty when any of it cannot be read.
-//
-// Registry access is not part of this build yet: until it is, nothing is
-// registered and the answer is empty.
 std::wstring registeredJreVersionText();
 
 }  // namespace launcher

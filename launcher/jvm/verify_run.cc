@@ -1,0 +1,133 @@
+#include "launcher/jvm/verify_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "launcher/file_path.h"
+#include "platform/process.h"
+#include "platform/strings.h"
+
+namespace launcher {
+
+namespace {
+
+constexpr std::wstring_view kArchiveName = L"Verify.jar";
+
+std::wstring_view trim(std::wstring_view text) {
+  while (!text.empty() && text.front() <= L' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() <= L' ') text.remove_suffix(1);
+  return text;
+}
+
+bool endsWith(std::wstring_view text, std::wstring_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// The archive to run: in `folder`, else in its "jvmspecs" folder unless
+// `folder` is that one already. Empty when there is none.
+std::wstring verifyArchive(const std::wstring& folder) {
+  FilePath archive(folder + L"/" + std::wstring(kArchiveName));
+  const std::wstring normalised = FilePath(folder).path();
+  if (!archive.exists() && !endsWith(normalised, L"jvmspecs") && !endsWith(normalised, L"jvmspecs/"))
+    archive.setPath(folder + L"/jvmspecs/" + std::wstring(kArchiveName));
+  return archive.exists() && !archive.isDirectory() ? archive.path() : std::wstring();
+}
+
+// A descriptor closed when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() { reset(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+// Reads at most kVerifyOutputLimit bytes until the end of the pipe or the
+// deadline.
+std::string readOutput(int fd, std::chrono::steady_clock::time_point deadline) {
+  std::string output;
+  char buffer[1024];
+  while (output.size() < kVerifyOutputLimit) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd ready{fd, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
+    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, kVerifyOutputLimit - output.size()));
+    if (n <= 0) break;
+    output.append(buffer, static_cast<std::size_t>(n));
+  }
+  return output;
+}
+
+}  // namespace
+
+bool propertyValueMatches(std::wstring_view line, std::wstring_view pattern) {
+  if (pattern == L"*") return true;
+  if (endsWith(pattern, L"*")) return line.starts_with(pattern.substr(0, pattern.find(L'*')));
+  if (endsWith(pattern, L"...")) {
+    while (endsWith(pattern, L".")) pattern.remove_suffix(1);
+    return line.starts_with(pattern);
+  }
+  return line == pattern;
+}
+
+bool verifyOutputMatches(std::wstring_view output, const JvmPropertyTable& properties) {
+  std::wstring_view text = trim(output);
+  std::size_t lineFeed = text.find(L'\n');
+  if (text.empty() || lineFeed == std::wstring_view::npos) return false;
+  text = trim(text.substr(lineFeed + 1));  // the banner
+  for (const auto& [name, pattern] : properties) {
+    lineFeed = text.find(L'\n');
+    if (!propertyValueMatches(text.substr(0, lineFeed), pattern)) return false;
+    if (lineFeed != std::wstring_view::npos) text = trim(text.substr(lineFeed + 1));
+  }
+  return true;
+}
+
+bool verifyCandidate(const std::wstring& folder, const std::wstring& executable, const JvmPropertyTable& properties) {
+  const std::wstring archive = verifyArchive(folder);
+  if (archive.empty()) return false;
+
+  std::vector<std::string> argv = {platform::toUtf8(executable), "-classpath", platform::toUtf8(archive), "Verify"};
+  for (const auto& [name, pattern] : properties) argv.push_back(platform::toUtf8(name));
+
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return false;
+  Descriptor readEnd(ends[0]);
+  Descriptor writeEnd(ends[1]);
+  Descriptor noInput(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  if (noInput.get() < 0) return false;
+
+  platform::StartOptions options;
+  options.workingDirectory = platform::toUtf8(FilePath(folder).path());
+  options.passDescriptors = {{noInput.get(), 0}, {writeEnd.get(), 1}, {writeEnd.get(), 2}};
+  int error = 0;
+  const auto deadline = std::chrono::steady_clock::now() + kVerifyTimeLimit;
+  platform::Process process = platform::startProcess(argv, options, &error);
+  writeEnd.reset();
+  if (!process.valid()) return false;
+
+  // Output is read while the program runs, so that a program that fills the
+  // pipe is not stalled until the limit.
+  const std::string output = readOutput(readEnd.get(), deadline);
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  if (!process.waitFor(std::max(left, std::chrono::milliseconds(0)))) {
+    // Still running at the limit: rejected, and left to end by itself; the
+    // reaper collects it then.
+    process.release();
+    return false;
+  }
+  return verifyOutputMatches(platform::toWide(output), properties);
+}
+
+}  // namespace launcher

@@ -1,0 +1,81 @@
+// The registry of this host: a tree of keys and typed values read from a text
+// file in the registry export format ("Windows Registry Editor Version 5.00",
+// [HKEY_...] sections, "name"="text", dword:, hex:, hex(N): lines). The file
+// is named by RUK_REGISTRY, else /etc/ruk/registry.reg; a missing or
+// unreadable file is an empty registry. Malformed lines are skipped.
+//
+// Key paths are full paths with their root ("HKEY_LOCAL_MACHINE\SOFTWARE\X"),
+// compared without regard to ASCII letter case. Values keep their data as the
+// registry stores it: strings as UTF-16LE code units with their terminator.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum RegistryType : std::uint32_t {
+  kRegNone = 0,
+  kRegSz = 1,
+  kRegExpandSz = 2,
+  kRegBinary = 3,
+  kRegDword = 4,
+  kRegMultiSz = 7,
+  kRegQword = 11,
+};
+
+struct RegistryValue {
+  std::uint32_t type = kRegNone;
+  std::vector<std::uint8_t> data;
+};
+
+// The two views a 32-bit program on 64-bit Windows sees: in the 32-bit view
+// HKEY_LOCAL_MACHINE\SOFTWARE\X is stored under SOFTWARE\Wow6432Node\X.
+enum class RegistryView { k32Bit, k64Bit };
+
+// The stored path of `path` in `view`.
+std::wstring registryViewPath(std::wstring_view path, RegistryView view);
+
+class RegistryStore {
+ public:
+  // Parses an export file's bytes: UTF-16LE with its byte order mark (what
+  // the registry editor writes), else UTF-8 (with or without a mark).
+  static RegistryStore parse(std::string_view bytes);
+
+  // The registry of this process, read from its file on first use.
+  static const RegistryStore& instance();
+  // Puts `store` in the place of the process's registry (for tests).
+  static void replaceInstance(RegistryStore store);
+
+  bool hasKey(std::wstring_view path) const;
+  // The names of the key's direct subkeys in the registry's own order
+  // (ASCII letter case ignored); empty for a missing key.
+  std::vector<std::wstring> subKeyNames(std::wstring_view path) const;
+  // The value `name` of the key ("" is the key's default value); null when
+  // the key or the value is missing.
+  const RegistryValue* value(std::wstring_view path, std::wstring_view name) const;
+
+ private:
+  struct CaseInsensitiveLess {
+    using is_transparent = void;
+    bool operator()(std::wstring_view a, std::wstring_view b) const;
+  };
+  struct Key {
+    std::set<std::wstring, CaseInsensitiveLess> subKeys;
+    std::map<std::wstring, RegistryValue, CaseInsensitiveLess> values;
+  };
+
+  // The key at `path`, created with its parents when missing.
+  Key& createKey(std::wstring_view path);
+  // Removes the key and everything beneath it.
+  void deleteKey(std::wstring_view path);
+
+  friend class RegistryFileParser;
+  std::map<std::wstring, Key, CaseInsensitiveLess> keys_;
+};
+
+}  // namespace platform
