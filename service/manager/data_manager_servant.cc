@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "service/manager/file_url.h"
@@ -37,6 +38,16 @@ std::vector<uint8_t> bytesOf(const svc::BufData& data) {
 bool isReadableFile(const std::string& path) {
   struct stat st {};
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), R_OK) == 0;
+}
+
+// Whether `path`, with links and "." and ".." resolved, lies beneath `folder`.
+bool isInside(const std::string& folder, const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path base = std::filesystem::weakly_canonical(folder, error);
+  const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
+  if (error) return false;
+  const auto [end, ignored] = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
+  return end == base.end() && target != base;
 }
 
 }  // namespace
@@ -101,10 +112,19 @@ CORBA::WChar* DataManagerServant::getTempFileName(CORBA::Boolean flag) {
   return CORBA::wstring_dup(fromUtf8(pattern).c_str());
 }
 
+// Managed files are removed when the manager ends, so only files in the
+// manager's own temporary folder are taken: a caller must not be able to have
+// any file of the developer's deleted.
 void DataManagerServant::manageTempFile(const CORBA::WChar* path) {
   const std::string file = text(path);
+  std::string problem;
   if (!isReadableFile(file)) {
-    const std::string message = "No such file: " + file;
+    problem = "No such file: ";
+  } else if (!isInside(tempDir_, file)) {
+    problem = "Not in the temporary folder " + tempDir_ + ": ";
+  }
+  if (!problem.empty()) {
+    const std::string message = problem + file;
     reporter_.report("manageTempFile: " + message,
                      {{"op", "manageTempFile"}, {"path", file}, {"raised", "InvalidSourceException"}});
     throw svc::InvalidSourceException(message.c_str());

@@ -142,6 +142,25 @@ void askPathOfNullBuffer() {
   logEvent(LevelDebug, L"$$$/KsvSample/nullBuffer=Path of a null buffer: ^0", path.text ? path.text : L"null");
 }
 
+void manageFile(const std::string& path) {
+  const std::wstring widePath = widen(path);
+  try {
+    CORBA::Object_var resource = VarnoServer::getResource(L"DataManagerService");
+    svc::DataManager_var dataManager = svc::DataManager::_narrow(resource.in());
+    if (CORBA::is_nil(dataManager.in())) {
+      logEvent(LevelError, L"$$$/KsvSample/noDataManager=No data manager");
+      return;
+    }
+    dataManager->manageTempFile(widePath.c_str());
+    logEvent(LevelDebug, L"$$$/KsvSample/managed=Managed by the data manager: ^0", widePath.c_str());
+  } catch (const svc::InvalidSourceException& e) {
+    const std::wstring message = widen(e.message.in());
+    logEvent(LevelError, L"$$$/KsvSample/invalidSource=InvalidSourceException: ^0", message.c_str());
+  } catch (const CORBA::SystemException& e) {
+    logSystemException(widePath.c_str(), e);
+  }
+}
+
 void logBurst(int count, int threads) {
   const std::wstring total = std::to_wstring(count);
   auto burst = [&](const std::wstring& source) {

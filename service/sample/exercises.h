@@ -12,6 +12,9 @@ void logDirectories();
 void useTempFile();
 void useDataBuffer(const std::string& path);
 void askPathOfNullBuffer();
+// Uses the data manager's client classes directly, as a service does for the
+// operations the library does not wrap.
+void manageFile(const std::string& path);
 // `count` events, from `threads` threads at once when it is above 0.
 void logBurst(int count, int threads);
 void logOddTexts();

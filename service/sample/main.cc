@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
   if (options.tempFile) useTempFile();
   for (const std::string& path : options.dataBuffers) useDataBuffer(path);
   if (options.nullBuffer) askPathOfNullBuffer();
+  for (const std::string& path : options.managedFiles) manageFile(path);
 
   SampleResource resource(options.prepareAnswer, std::this_thread::get_id());
   if (options.registerHandler) {

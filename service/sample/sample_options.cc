@@ -22,6 +22,7 @@ const char kSampleUsage[] =
     "                         through a file data buffer\n"
     "  --data-buffer PATH     ask for a file data buffer over PATH\n"
     "  --null-buffer          ask for the file path of a null buffer\n"
+    "  --manage PATH          hand PATH to the data manager as a temporary file\n"
     "  --burst N              log N events at once when ready\n"
     "  --threads N            log the burst from N threads at the same time\n"
     "  --odd-texts            log a null message and a 100,000-character one\n"
@@ -93,6 +94,8 @@ SampleOptions parseSampleOptions(const std::vector<std::string>& args) {
       options.tempFile = true;
     } else if (arg == "--data-buffer") {
       options.dataBuffers.push_back(value());
+    } else if (arg == "--manage") {
+      options.managedFiles.push_back(value());
     } else if (arg == "--null-buffer") {
       options.nullBuffer = true;
     } else if (arg == "--directories") {

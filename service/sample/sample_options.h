@@ -27,6 +27,7 @@ struct SampleOptions {
   bool logBeforeInit = false;
   bool tempFile = false;          // temporary file, data buffer and file path round trip
   std::vector<std::string> dataBuffers;  // createFileDataBuffer on each path
+  std::vector<std::string> managedFiles;  // the data manager's manageTempFile on each path
   bool nullBuffer = false;        // getFilePath with a null buffer
   bool directories = false;       // log the three directories
   std::vector<PropertyRequest> properties;

@@ -82,3 +82,24 @@ def test_invalid_sources_and_null_buffers(manager, tmp_path):
     assert {"level": 3, "message": "$$$/KSV/getFilePath=The input buf parameter must not be NULL", "params": []} \
         in run.records()
     assert logged(run, "$$$/KsvSample/nullBuffer=")[0]["params"] == ["null"]
+
+
+def test_only_files_in_the_managers_temporary_folder_are_managed(manager, tmp_path):
+    work = tmp_path / "work"
+    (work / "temp").mkdir(parents=True)
+    inside = work / "temp" / "scratch.bin"
+    inside.write_text("scratch")
+    outside = tmp_path / "keep.txt"
+    outside.write_text("the developer's file")
+    sneaky = work / "temp" / ".." / ".." / "keep.txt"
+    run = manager("wait ready\nwait log Managed by the data manager\n",
+                  "--manage", str(outside), "--manage", str(sneaky), "--manage", str(inside),
+                  options=["--work-dir", str(work)])
+    assert run.returncode == 0, run.stdout + run.stderr
+    refused = [r["params"][0] for r in logged(run, "$$$/KsvSample/invalidSource=")]
+    assert refused == [f"Not in the temporary folder {work / 'temp'}: {outside}",
+                       f"Not in the temporary folder {work / 'temp'}: {sneaky}"]
+    assert logged(run, "$$$/KsvSample/managed=")[0]["params"] == [str(inside)]
+    # Managed files go when the manager ends; the others stay.
+    assert not inside.exists()
+    assert outside.read_text() == "the developer's file"
