@@ -3,7 +3,6 @@
 #include "launcher/file_path.h"
 #include "launcher/launcher_errors.h"
 #include "launcher/tokenizer.h"
-#include "platform/command_line.h"
 #include "platform/strings.h"
 
 namespace launcher {
@@ -82,15 +81,33 @@ CommandLine CommandLine::fromText(std::wstring_view line) {
   return commandLine;
 }
 
+std::wstring systemCommandLine(const std::vector<std::string>& argv) {
+  std::wstring line;
+  for (size_t i = 0; i < argv.size(); ++i) {
+    std::wstring argument = platform::toWide(argv[i]);
+    const bool blank = argument.find(L' ') != std::wstring::npos;
+    if (i == 0) {
+      // A program path cannot hold a double quote on the system this text
+      // comes from.
+      std::erase(argument, kQuote);
+    } else if (argument.find(kQuote) != std::wstring::npos) {
+      throw TerminalError(L"the argument " + argument +
+                          L" cannot be passed on to the Java program whole: it holds a double quote");
+    } else if (blank && argument.find(L'*') != std::wstring::npos) {
+      throw TerminalError(L"the argument " + argument +
+                          L" cannot be passed on to the Java program whole: it holds a blank and a \"*\"");
+    }
+    if (i > 0) line += L' ';
+    const bool enclose = argument.empty() || blank;
+    if (enclose) line += kQuote;
+    line += argument;
+    if (enclose) line += kQuote;
+  }
+  return line;
+}
+
 CommandLine CommandLine::fromArgv(const std::vector<std::string>& argv) {
-  // The blank split and quote rejoining of the command line cannot give back
-  // an argument that holds a double quote: refuse it rather than hand the Java
-  // program something else.
-  for (size_t i = 1; i < argv.size(); ++i)
-    if (argv[i].find('"') != std::string::npos)
-      throw TerminalError(L"the argument " + platform::toWide(argv[i]) +
-                          L" holds a double quote, which cannot be passed on to the Java program");
-  return fromText(platform::toWide(platform::joinCommandLine(argv)));
+  return fromText(systemCommandLine(argv));
 }
 
 }  // namespace launcher

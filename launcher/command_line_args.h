@@ -24,12 +24,18 @@ struct CommandLine {
   // their full path.
   static CommandLine fromText(std::wstring_view line);
 
-  // The same for this process: its argument vector written as the system
-  // command line text (each argument quoted as the Windows runtime needs).
-  // Throws TerminalError for an argument holding a double quote, which that
-  // text cannot carry through the parse.
+  // The same for this process: fromText of systemCommandLine(argv).
   static CommandLine fromArgv(const std::vector<std::string>& argv);
 };
+
+// An argument vector written as the system command line, so that the parse
+// gives every argument back (a run of blanks comes back as one blank): an
+// argument that is empty or holds a blank is enclosed in double quotes;
+// nothing is escaped. Throws TerminalError for an argument (after the program
+// path) that the parse cannot give back, rather than hand it to the Java
+// program changed: one that holds a double quote, or a blank and a "*" (a
+// quoted word with a "*" keeps its quotes).
+std::wstring systemCommandLine(const std::vector<std::string>& argv);
 
 // The parse without touching the file system: the quoted program path taken
 // first, the rest split on blanks, the service and "-i" options, quoted words

@@ -93,23 +93,35 @@ TEST(CommandLineTest, ArgumentsNamingExistingFilesBecomeFullPaths) {
   std::filesystem::remove_all(folder);
 }
 
-TEST(CommandLineTest, ReadsTheArgumentVectorAsTheSystemCommandLine) {
-  // Each argument is written as the system would hand it over, so blanks within
-  // one argument survive the blank split; runs of blanks do not.
-  const CommandLine parsed =
-      CommandLine::fromArgv({"/no/such/dir/app", "my file", "", "x", "-qmrukservice", "Svc"});
-  EXPECT_THAT(parsed.arguments, ElementsAre(L"/no/such/dir/app", L"my file", L"", L"x"));
-  EXPECT_TRUE(parsed.service);
-  EXPECT_EQ(parsed.serviceName, L"Svc");
+TEST(CommandLineTest, ReadsTheArgumentVectorBackFromTheSystemCommandLine) {
+  struct Case {
+    std::vector<std::string> argv;
+    std::vector<std::wstring> arguments;
+  };
+  const Case cases[] = {
+      {{"/no/such dir/app", "a"}, {L"/no/such dir/app", L"a"}},
+      {{"/no/app", "my file", "", "x", "-i", "-qmrukservice"},
+       {L"/no/app", L"my file", L"", L"x", L"-i", L"-qmrukservice"}},
+      // Backslashes are nothing special, also before the closing quote.
+      {{"/no/app", "C:\\my dir\\", "a\\"}, {L"/no/app", L"C:\\my dir\\", L"a\\"}},
+      {{"/no/app", " lead", "trail ", " ", "a\tb*", "*.txt"},
+       {L"/no/app", L" lead", L"trail ", L" ", L"a\tb*", L"*.txt"}},
+      {{"/no/app", "caf\xc3\xa9"}, {L"/no/app", L"caf\u00e9"}},
+      // What the parse changes: a run of blanks.
+      {{"/no/app", "a  b"}, {L"/no/app", L"a b"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_THAT(CommandLine::fromArgv(c.argv).arguments, ElementsAreArray(c.arguments)) << c.argv[1];
 
-  const CommandLine program = CommandLine::fromArgv({"/no/such dir/app", "a"});
-  EXPECT_THAT(program.arguments, ElementsAre(L"/no/such dir/app", L"a"));
+  const CommandLine service = CommandLine::fromArgv({"/no/app", "x", "-qmrukservice", "Svc"});
+  EXPECT_TRUE(service.service);
+  EXPECT_EQ(service.serviceName, L"Svc");
 }
 
-TEST(CommandLineTest, RefusesArgumentsHoldingDoubleQuotes) {
-  // Written as the system would hand it over, "say \"hi\"" would reach the Java
-  // program as say \"hi\" after the blank split and rejoining.
-  for (const char* argument : {"say \"hi\"", "a\"b", "\""})
+TEST(CommandLineTest, RefusesArgumentsThatCannotPassWhole) {
+  // The blank split and quote rejoining would hand the Java program something
+  // else.
+  for (const char* argument : {"say \"hi\"", "a\"b", "\"", "*.txt x", "a *"})
     EXPECT_THROW(CommandLine::fromArgv({"/no/such/app", argument}), TerminalError) << argument;
 }
 

@@ -143,12 +143,15 @@ def test_heap_size_too_large_to_write(app, recording_jdk):
     assert recording_jdk.starts() == []
 
 
-@pytest.mark.parametrize("argument", ['say "hi"', 'a"b', '"'])
-def test_argument_holding_a_double_quote(app, recording_jdk, argument):
+@pytest.mark.parametrize("argument, reason", [
+    ('say "hi"', "it holds a double quote"),
+    ('a"b', "it holds a double quote"),
+    ("*.txt x", 'it holds a blank and a "*"'),
+])
+def test_argument_that_cannot_pass_whole(app, recording_jdk, argument, reason):
     app.ruk(current_vm=str(recording_jdk.path))
     result = app.run("x", argument)
-    assert_error(result, f"the argument {argument} holds a double quote, "
-                         "which cannot be passed on to the Java program")
+    assert_error(result, f"the argument {argument} cannot be passed on to the Java program whole: {reason}")
     assert recording_jdk.starts() == []
 
 
