@@ -17,6 +17,9 @@ using Status = DevToolsClient::Status;
 
 // How long closing a page may take, apart from the conversion's own limit.
 constexpr auto kCloseLimit = std::chrono::seconds(5);
+// How many conversions a page serves before it is closed, so that nothing a
+// page leaves behind piles up.
+constexpr int kPageUses = 100;
 // The size of the pieces a printed document is read in.
 constexpr int kReadChunk = 4 * 1024 * 1024;
 
@@ -38,13 +41,15 @@ class Conversion {
     if (!copy_.empty()) unlink(copy_.c_str());
   }
 
-  PrintOutcome run(const PageLayout& layout);
+  PrintOutcome run(OpenPage& tab, const PageLayout& layout);
 
  private:
   // The failure of a call or wait that did not give what was asked for.
   ConversionError failure(Status status, const std::string& step, const std::string& error,
                           int32_t code) const;
   ConversionError httpError(int status, const std::string& statusText) const;
+  std::optional<ConversionError> open(OpenPage& tab);
+  bool close(OpenPage& tab);
   std::optional<ConversionError> copyWithBase(const std::string& targetId);
   std::optional<ConversionError> fetch(const std::string& targetId, std::string* html);
   std::optional<ConversionError> readStream(const std::string& stream, const std::string& step,
@@ -90,12 +95,37 @@ bool Conversion::call(const std::string& method, const nlohmann::json& params,
   return true;
 }
 
-std::optional<ConversionError> Conversion::load() {
+std::optional<ConversionError> Conversion::open(OpenPage& tab) {
   std::optional<ConversionError> error;
+  nlohmann::json target, attached;
+  if (!call("Target.createTarget", {{"url", "about:blank"}}, "Opening a page for",
+            kBrowserUnavailable, &target, &error))
+    return error;
+  tab.targetId = target.value("targetId", "");
+  if (!call("Target.attachToTarget", {{"targetId", tab.targetId}, {"flatten", true}},
+            "Opening a page for", kBrowserUnavailable, &attached, &error))
+    return error;
+  tab.sessionId = session_ = attached.value("sessionId", "");
   for (const char* domain : {"Page.enable", "Network.enable", "Inspector.enable"})
-    if (!call(domain, nlohmann::json::object(), "Preparing a page for", kNavigationFailed, nullptr,
+    if (!call(domain, nlohmann::json::object(), "Opening a page for", kBrowserUnavailable, nullptr,
               &error))
       return error;
+  return std::nullopt;
+}
+
+bool Conversion::close(OpenPage& tab) {
+  bool closed = true;
+  if (!tab.targetId.empty())
+    closed = client_
+                 .call("Target.closeTarget", {{"targetId", tab.targetId}}, "",
+                       Clock::now() + kCloseLimit)
+                 .status != Status::kTimedOut;
+  tab = OpenPage();
+  return closed && !client_.closed();
+}
+
+std::optional<ConversionError> Conversion::load() {
+  std::optional<ConversionError> error;
   nlohmann::json navigation;
   if (!call("Page.navigate", {{"url", url_}}, "Loading", kNavigationFailed, &navigation, &error))
     return error;
@@ -103,6 +133,8 @@ std::optional<ConversionError> Conversion::load() {
   if (!errorText.empty())
     return ConversionError{kNavigationFailed, errorText + " loading " + name_};
   const std::string loader = navigation.value("loaderId", "");
+  // Only the fragment changed: the document is the one loaded already.
+  if (loader.empty()) return std::nullopt;
 
   // Wait for the document's load event; an error status of the document
   // fails the conversion at once. The document's request has the id of its
@@ -223,46 +255,44 @@ std::optional<ConversionError> Conversion::copyWithBase(const std::string& targe
   const std::string rebased = withBaseHref(html, page_.baseUrl);
   const bool written =
       write(fd, rebased.data(), rebased.size()) == static_cast<ssize_t>(rebased.size());
-  close(fd);
+  ::close(fd);
   if (!written) return ConversionError{kInvalidSource, "Could not write " + path};
   url_ = fileUrlOf(path);
   return std::nullopt;
 }
 
-PrintOutcome Conversion::run(const PageLayout& layout) {
+PrintOutcome Conversion::run(OpenPage& tab, const PageLayout& layout) {
   PrintOutcome outcome;
-  client_.discardEvents();
-  nlohmann::json target;
-  if (!call("Target.createTarget", {{"url", "about:blank"}}, "Opening a page for",
-            kBrowserUnavailable, &target, &outcome.error)) {
+  // A page whose renderer crashed since it was last used is replaced.
+  if (!tab.targetId.empty() && client_.sessionLost(tab.sessionId) && !close(tab)) {
+    outcome.error = failure(Status::kClosed, "", "", 0);
     outcome.restartBrowser = true;
     return outcome;
   }
-  const std::string targetId = target.value("targetId", "");
-  nlohmann::json attached;
-  if (call("Target.attachToTarget", {{"targetId", targetId}, {"flatten", true}},
-           "Opening a page for", kBrowserUnavailable, &attached, &outcome.error)) {
-    session_ = attached.value("sessionId", "");
-    if (!page_.baseUrl.empty()) outcome.error = copyWithBase(targetId);
-    if (!outcome.error) outcome.error = load();
-    if (!outcome.error) outcome.error = print(layout, &outcome.pdf);
+  client_.discardEvents();
+  if (tab.targetId.empty()) {
+    outcome.error = open(tab);
+  } else {
+    session_ = tab.sessionId;
   }
+  if (!outcome.error && !page_.baseUrl.empty()) outcome.error = copyWithBase(tab.targetId);
+  if (!outcome.error) outcome.error = load();
+  if (!outcome.error) outcome.error = print(layout, &outcome.pdf);
   if (outcome.error) outcome.pdf.clear();
 
-  // Close the page whatever happened, even when it hangs or its renderer
-  // crashed; a browser that cannot do that is started afresh.
-  const DevToolsClient::Reply closed =
-      client_.call("Target.closeTarget", {{"targetId", targetId}}, "", Clock::now() + kCloseLimit);
-  outcome.restartBrowser = closed.status == Status::kTimedOut || client_.closed();
+  // A page that failed may hang, have crashed or hold half a document: it is
+  // closed, as is one that has served long enough. A browser that cannot
+  // close a page is started afresh.
+  if (outcome.error || ++tab.uses >= kPageUses) outcome.restartBrowser = !close(tab);
   client_.discardEvents();
   return outcome;
 }
 
 }  // namespace
 
-PrintOutcome printPage(DevToolsClient& client, const PageToPrint& page, const PageLayout& layout,
-                       std::chrono::milliseconds limit) {
-  return Conversion(client, page, limit).run(layout);
+PrintOutcome printPage(DevToolsClient& client, OpenPage& tab, const PageToPrint& page,
+                       const PageLayout& layout, std::chrono::milliseconds limit) {
+  return Conversion(client, page, limit).run(tab, layout);
 }
 
 }  // namespace pdfengine

@@ -1,7 +1,10 @@
-// One conversion in the browser: open a page, load the URL, wait until it has
-// loaded, print it to PDF and close the page again. Everything is bounded by
-// one time limit, so a page that never finishes loading cannot hold up the
-// library's host.
+// One conversion in the browser: load the URL in a page, wait until it has
+// loaded and print it to PDF. Everything is bounded by one time limit, so a
+// page that never finishes loading cannot hold up the library's host.
+//
+// A page (a browser tab) serves one conversion after another, which spares
+// each the start of a renderer; after a failure, or after a number of uses,
+// it is closed and the next conversion opens a new one.
 //
 // A base URL is applied by loading a copy of the page's HTML that names it as
 // its base: the file itself, or what the browser fetches from the web.
@@ -32,7 +35,14 @@ struct PageToPrint {
   std::string copyFolder;  // where the copy for a base URL is written
 };
 
-PrintOutcome printPage(DevToolsClient& client, const PageToPrint& page, const PageLayout& layout,
-                       std::chrono::milliseconds limit);
+// A browser tab kept open between conversions; empty when there is none.
+struct OpenPage {
+  std::string targetId;
+  std::string sessionId;
+  int uses = 0;
+};
+
+PrintOutcome printPage(DevToolsClient& client, OpenPage& tab, const PageToPrint& page,
+                       const PageLayout& layout, std::chrono::milliseconds limit);
 
 }  // namespace pdfengine

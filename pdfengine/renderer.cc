@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "pdfengine/page_printer.h"
 #include "pdfengine/page_source.h"
 
 namespace pdfengine {
@@ -49,6 +48,7 @@ std::optional<ConversionError> Renderer::ensureBrowser() {
 }
 
 void Renderer::stopBrowser() {
+  tab_ = OpenPage();
   client_.reset();
   browser_.reset();
 }
@@ -65,7 +65,7 @@ RenderResult Renderer::render(const std::string& source, const std::string& base
   if ((result.error = ensureBrowser())) return result;
 
   const PageToPrint toPrint{std::move(*page), baseUrl, browser_->scratchFolder()};
-  PrintOutcome outcome = printPage(*client_, toPrint, layout, options_.timeout);
+  PrintOutcome outcome = printPage(*client_, tab_, toPrint, layout, options_.timeout);
   if (outcome.restartBrowser) stopBrowser();
   result.pdf = std::move(outcome.pdf);
   result.error = std::move(outcome.error);

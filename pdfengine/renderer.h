@@ -12,6 +12,7 @@
 #include "pdfengine/browser_process.h"
 #include "pdfengine/conversion_error.h"
 #include "pdfengine/devtools_client.h"
+#include "pdfengine/page_printer.h"
 #include "pdfengine/print_parameters.h"
 
 namespace pdfengine {
@@ -45,6 +46,7 @@ class Renderer {
   RendererOptions options_;
   std::unique_ptr<BrowserProcess> browser_;
   std::unique_ptr<DevToolsClient> client_;
+  OpenPage tab_;  // the browser tab conversions are made in
 };
 
 }  // namespace pdfengine

@@ -7,7 +7,8 @@ every converted document to the first, saves it and closes them all.
 The job names the font folders and cache files of the init record and a list
 of steps; the result (one entry per conversion) is printed as JSON. A step is
 {"source": ..., "settings": {...}, "baseUrl": ...} or {"do": "kill-browser"},
-{"do": "pause", "seconds": s}, {"do": "save", "path": ...} (merge and save the
+{"do": "kill-renderers"}, {"do": "pause", "seconds": s},
+{"do": "save", "path": ...} (merge and save the
 documents converted since the last save), {"do": "report"} (print the browser
 processes now). A conversion step may carry "killRendererAfter": seconds."""
 import ctypes
@@ -94,6 +95,16 @@ def browser_pids():
         found.append(pid)
         todo.extend(children.get(pid, []))
     return found
+
+
+def private_kb():
+    """This process's private memory (anonymous resident and swapped), in kB."""
+    fields = {}
+    with open("/proc/self/status") as f:
+        for line in f:
+            name, _, value = line.partition(":")
+            fields[name] = value.split()[0] if value.split() else "0"
+    return int(fields.get("RssAnon", 0)) + int(fields.get("VmSwap", 0))
 
 
 def scratch_folders():
@@ -191,6 +202,10 @@ def main():
     handle = support()
     for step in job["steps"]:
         action = step.get("do")
+        if action == "kill-renderers":
+            kill_renderers()
+            time.sleep(step.get("settle", 1))
+            continue
         if action == "kill-browser":
             for pid in browser_pids()[1:]:  # everything below the guard
                 try:
@@ -203,8 +218,8 @@ def main():
             time.sleep(step["seconds"])
             continue
         if action == "report":  # what runs now, for a watcher of this process
-            print(json.dumps({"browsers": browser_pids(), "scratch": scratch_folders()}),
-                  flush=True)
+            print(json.dumps({"browsers": browser_pids(), "scratch": scratch_folders(),
+                              "privateKb": private_kb()}), flush=True)
             continue
         if action == "save":
             if documents:

@@ -119,12 +119,15 @@ def test_a_crashed_renderer_is_reported_and_the_next_page_converts(engine):
     assert fine["ok"], fine
 
 
-def test_a_killed_browser_is_started_again(engine):
-    page(engine.folder, "fine.html", "<p>Fine</p>")
+def test_pages_killed_between_conversions_are_replaced(engine):
+    fine = page(engine.folder, "fine.html", "<p>Fine</p>").as_uri()
     report = engine.run({"steps": [
-        {"source": "fine.html"}, {"do": "kill-browser"}, {"source": "fine.html"},
-    ]})
-    assert [r["ok"] for r in report["results"]] == [True, True], report
+        {"source": fine}, {"do": "kill-browser"},
+        {"source": fine}, {"do": "kill-renderers"},
+        {"source": fine}, {"source": fine + "#part"},  # the same document again
+        {"source": fine},
+    ]}, env={"QDL_TIMEOUT": "20"})
+    assert [r["ok"] for r in report["results"]] == [True] * 5, report
 
 
 def test_a_missing_browser_is_reported(engine):
