@@ -1,0 +1,259 @@
+#!/usr/bin/python3
+"""How long pdfconvert takes to turn HTML into PDF, against other converters
+on the same pages in the same run, and whether its memory grows.
+
+Converts a one-page and a ten-page document with pdfconvert (warm: its
+library and browser already started), a warm Chromium driven directly over
+DevTools (the cost of rendering alone), wkhtmltopdf, weasyprint and a cold
+headless Chromium, and prints median times and ratios. The runs of all
+converters are interleaved, so that a busy machine slows them alike. Then it
+sends pdfconvert a long series of requests and prints its private bytes at
+the start and the end.
+
+Targets: pdfconvert at most half of wkhtmltopdf's time per document; the
+worker's own overhead (framing, parsing, merging, saving, and the library's
+calls around rendering) under 5 ms; private bytes growing no more than 10 %.
+"""
+
+import argparse
+import os
+import pathlib
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = pathlib.Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parents[1] / "tests" / "pdfconvert"))  # client.py
+
+import client  # noqa: E402
+import converters  # noqa: E402
+import devtools_pipe  # noqa: E402
+import sample_pages  # noqa: E402
+import worker_process  # noqa: E402
+
+OVERHEAD_TARGET_MS = 5.0
+WKHTMLTOPDF_RATIO_TARGET = 0.5
+MEMORY_GROWTH_TARGET = 0.10
+
+
+def pdf_pages(path):
+    """The page count pdfinfo reads from a PDF, or None."""
+    done = subprocess.run(["pdfinfo", str(path)], capture_output=True, text=True)
+    for line in done.stdout.splitlines():
+        if line.startswith("Pages:"):
+            return int(line.split(":", 1)[1])
+    return None
+
+
+def mebibytes(n):
+    return "%.1f MiB" % (n / (1 << 20))
+
+
+def verdict(met):
+    return "met" if met else "NOT met"
+
+
+class Timings:
+    """Seconds per converter and document, and the first failure of a
+    converter, after which it is left out."""
+
+    def __init__(self):
+        self.seconds = {}
+        self.pages = {}
+        self.failures = {}
+
+    def median_ms(self, name, pages):
+        runs = self.seconds.get((name, pages))
+        return statistics.median(runs) * 1000 if runs else None
+
+
+def time_conversions(worker, others, documents, runs, scratch):
+    """Runs every converter on every document `runs` times, interleaved.
+    Returns the Timings and the worker's processor seconds per request."""
+    timings = Timings()
+    worker_cpu = {pages: [] for pages in documents}
+    everyone = [worker, *others]
+    for run in range(runs):
+        # A different converter goes first in each run, so none always
+        # follows the same neighbour.
+        order = everyone[run % len(everyone):] + everyone[:run % len(everyone)]
+        for pages, source in documents.items():
+            for converter in order:
+                if converter.name in timings.failures:
+                    continue
+                slug = re.sub(r"[^a-z]+", "-", converter.name.lower()).strip("-")
+                destination = scratch / ("out-%s-%dp.pdf" % (slug, pages))
+                destination.unlink(missing_ok=True)
+                cpu_before = worker.cpu_seconds()
+                start = time.perf_counter()
+                try:
+                    converter.convert(source, destination, scratch)
+                except (converters.ConversionFailed, devtools_pipe.DevToolsError) as e:
+                    if converter is worker:
+                        raise
+                    timings.failures[converter.name] = str(e)
+                    continue
+                elapsed = time.perf_counter() - start
+                if converter is worker:
+                    worker_cpu[pages].append(worker.cpu_seconds() - cpu_before)
+                timings.seconds.setdefault((converter.name, pages), []).append(elapsed)
+                if run == 0:
+                    timings.pages[(converter.name, pages)] = pdf_pages(destination)
+        print("  run %d/%d done" % (run + 1, runs), flush=True)
+    return timings, worker_cpu
+
+
+def fast_failing_request_ms(worker, scratch, count):
+    """Median time of a request whose task fails before any rendering (its
+    destination folder does not exist): the cost of connecting, framing,
+    parsing and answering."""
+    task = {"SourceURL": str(scratch / "doc-1p.html"),
+            "DestFile": str(scratch / "no-such-folder" / "out.pdf")}
+    times = []
+    for _ in range(count):
+        start = time.perf_counter()
+        answer = worker.request([task])
+        times.append(time.perf_counter() - start)
+        if "ERROR_CODE:400" not in answer:
+            raise converters.ConversionFailed("unexpected answer to a fast-failing request: " + answer)
+    return statistics.median(times) * 1000
+
+
+def print_latency(timings, worker_cpu, names, documents, fast_fail_ms):
+    print("\nMedian time per document (ratio: the converter's time / pdfconvert's)")
+    print("  %-9s %-28s %10s %6s %8s" % ("document", "converter", "median ms", "pages", "ratio"))
+    for pages in documents:
+        ours = timings.median_ms(worker_process.Worker.name, pages)
+        label = "%d page%s" % (pages, "s" if pages > 1 else "")
+        for name in names:
+            median = timings.median_ms(name, pages)
+            if median is None:
+                continue
+            print("  %-9s %-28s %10.1f %6s %8.2f" % (label, name, median,
+                                                     timings.pages.get((name, pages)),
+                                                     median / ours))
+            label = ""
+
+    print("\nTargets")
+    for pages in documents:
+        ours = timings.median_ms(worker_process.Worker.name, pages)
+        theirs = timings.median_ms("wkhtmltopdf", pages)
+        if theirs is not None:
+            ratio = ours / theirs
+            print("  %2d page(s): pdfconvert / wkhtmltopdf = %.2f (target <= %.2f): %s"
+                  % (pages, ratio, WKHTMLTOPDF_RATIO_TARGET, verdict(ratio <= WKHTMLTOPDF_RATIO_TARGET)))
+    for pages in documents:
+        ours = timings.seconds.get((worker_process.Worker.name, pages), [])
+        bare = timings.seconds.get((devtools_pipe.WarmChromium.name, pages), [])
+        cpu_ms = statistics.median(worker_cpu[pages]) * 1000
+        if not bare:
+            print("  %2d page(s): worker processor time %.1f ms per request" % (pages, cpu_ms))
+            continue
+        # Paired by run: both were timed one right after the other.
+        overhead = statistics.median(a - b for a, b in zip(ours, bare)) * 1000
+        print("  %2d page(s): pdfconvert - direct DevTools = %.1f ms (target < %.0f ms): %s;"
+              " worker processor time %.1f ms per request"
+              % (pages, overhead, OVERHEAD_TARGET_MS, verdict(overhead < OVERHEAD_TARGET_MS), cpu_ms))
+    print("  a request that fails before rendering (connect, framing, parsing, answer): %.2f ms"
+          % fast_fail_ms)
+
+
+def serve_many(worker, source, scratch, count):
+    """Sends `count` one-page requests; prints private bytes at the start,
+    every tenth of the way and at the end."""
+    print("\nMemory over %d requests in a row (one-page document each)" % count)
+    start = worker.private_bytes()
+    print("  start: private bytes %s" % mebibytes(start), flush=True)
+    step = max(1, count // 10)
+    began = time.perf_counter()
+    for n in range(1, count + 1):
+        worker.convert(source, scratch / "out-series.pdf")
+        if n % step == 0 and n != count:
+            print("  %d/%d requests: private bytes %s" % (n, count, mebibytes(worker.private_bytes())),
+                  flush=True)
+    end = worker.private_bytes()
+    growth = (end - start) / start
+    print("  end:   private bytes %s after %d requests in %.0f s" % (mebibytes(end), count,
+                                                                     time.perf_counter() - began))
+    print("  growth %+.1f %% (target <= %.0f %%): %s"
+          % (growth * 100, MEMORY_GROWTH_TARGET * 100, verdict(growth <= MEMORY_GROWTH_TARGET)))
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--build", type=pathlib.Path, required=True,
+                        help="the build folder holding pdfworker/pdfconvert and its library")
+    parser.add_argument("--runs", type=int, default=10, help="timed runs per converter and document")
+    parser.add_argument("--requests", type=int, default=1000,
+                        help="requests in a row for the memory figures (0: skip)")
+    parser.add_argument("--chromium", default="chromium", help="the Chromium program")
+    parser.add_argument("--keep", action="store_true", help="keep the scratch folder and its PDFs")
+    args = parser.parse_args(argv)
+    if args.runs < 1 or args.requests < 0:
+        parser.error("--runs must be at least 1 and --requests at least 0")
+
+    # Ended from outside, it still ends the worker and the browser it started
+    # and removes its files.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
+    scratch = pathlib.Path(tempfile.mkdtemp(prefix="pdf-latency-"))
+    documents = sample_pages.write_documents(scratch)
+    worker = warm = None
+    try:
+        worker = worker_process.Worker(args.build, scratch)
+        print("pdfconvert started: private bytes %s before its first request"
+              % mebibytes(worker.private_bytes()))
+        # The first request starts the library and its browser; the second
+        # of each document is the first one served warm.
+        for source in [*documents.values(), *documents.values()]:
+            worker.convert(source, scratch / "out-warmup.pdf")
+
+        others = []
+        if shutil.which(args.chromium):
+            warm = devtools_pipe.WarmChromium(args.chromium)
+            try:
+                warm.start(scratch / "warm-profile")
+                others.append(warm)
+            except devtools_pipe.DevToolsError as e:
+                print("%s: could not start, left out: %s" % (warm.name, e))
+        for converter in converters.competitors(args.chromium):
+            if converter.available():
+                others.append(converter)
+            else:
+                print("%s: not installed, skipped" % converter.name)
+        if warm not in others:
+            print("without %s, the overhead is read from processor time alone"
+                  % devtools_pipe.WarmChromium.name)
+
+        print("Timing %d runs of %d converters on %s-page documents (%d processors, load %.1f)"
+              % (args.runs, 1 + len(others), " and ".join(map(str, documents)),
+                 os.cpu_count(), os.getloadavg()[0]), flush=True)
+        timings, worker_cpu = time_conversions(worker, others, documents, args.runs, scratch)
+        for name, error in timings.failures.items():
+            print("%s: failed, left out: %s" % (name, error))
+        fast_fail_ms = fast_failing_request_ms(worker, scratch, max(20, args.runs))
+        print_latency(timings, worker_cpu, [worker.name] + [c.name for c in others],
+                      documents, fast_fail_ms)
+        if args.requests:
+            serve_many(worker, documents[1], scratch, args.requests)
+        return 0
+    except (converters.ConversionFailed, client.ProtocolError, OSError) as e:
+        print("pdf_latency: %s" % e, file=sys.stderr)
+        return 1
+    finally:
+        if warm:
+            warm.stop()
+        if worker:
+            worker.stop()
+        if args.keep:
+            print("PDFs and the worker's output are in %s" % scratch)
+        else:
+            shutil.rmtree(scratch, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
