@@ -1,0 +1,112 @@
+#include "pdfengine/devtools_client.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <string>
+
+#include "pdfengine/message_framing.h"
+#include "pdfengine/unique_fd.h"
+
+namespace pdfengine {
+namespace {
+
+using Status = DevToolsClient::Status;
+
+// A client whose browser end is played by the test: what the browser would
+// send is written before the client asks.
+class DevToolsClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    ours_.reset(pair[0]);
+    browser_.reset(pair[1]);
+  }
+  void browserSends(const std::string& message) {
+    const std::string framed = frameMessage(message);
+    ASSERT_EQ(::send(browser_.get(), framed.data(), framed.size(), 0),
+              static_cast<ssize_t>(framed.size()));
+  }
+  // What the browser received: the commands, in order.
+  std::vector<nlohmann::json> commands() {
+    std::vector<nlohmann::json> out;
+    MessageSplitter splitter;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = recv(browser_.get(), buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+      splitter.append(std::string_view(buffer, static_cast<size_t>(n)));
+    while (auto m = splitter.next()) out.push_back(nlohmann::json::parse(*m));
+    return out;
+  }
+  static Deadline soon() { return Clock::now() + std::chrono::milliseconds(200); }
+
+  UniqueFd ours_, browser_;
+};
+
+TEST_F(DevToolsClientTest, MatchesRepliesAndQueuesEvents) {
+  DevToolsClient client(ours_.get());
+  browserSends(R"({"method":"Page.frameStartedLoading","sessionId":"S","params":{}})");
+  browserSends(R"({"id":99,"result":{"stale":true}})");
+  browserSends(R"(not json)");
+  browserSends(R"({"id":1,"result":{"frameId":"F"},"sessionId":"S"})");
+  const auto reply = client.call("Page.navigate", {{"url", "about:blank"}}, "S", soon());
+  ASSERT_EQ(reply.status, Status::kOk);
+  EXPECT_EQ(reply.result, (nlohmann::json{{"frameId", "F"}}));
+
+  nlohmann::json event;
+  ASSERT_EQ(client.nextEvent(soon(), &event), Status::kOk);
+  EXPECT_EQ(event["method"], "Page.frameStartedLoading");
+  EXPECT_EQ(client.nextEvent(Clock::now(), &event), Status::kTimedOut);
+
+  const auto sent = commands();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], (nlohmann::json{{"id", 1},
+                                     {"method", "Page.navigate"},
+                                     {"params", {{"url", "about:blank"}}},
+                                     {"sessionId", "S"}}));
+}
+
+TEST_F(DevToolsClientTest, ReportsErrorsTimeoutsAndTheEnd) {
+  DevToolsClient client(ours_.get());
+  browserSends(R"({"id":1,"error":{"code":-32000,"message":"Invalid parameters","data":"width"}})");
+  auto reply = client.call("Page.printToPDF", nlohmann::json::object(), "S", soon());
+  EXPECT_EQ(reply.status, Status::kError);
+  EXPECT_EQ(reply.error, "Invalid parameters: width");
+
+  EXPECT_EQ(client.call("Browser.getVersion", nlohmann::json::object(), "", soon()).status,
+            Status::kTimedOut);
+
+  browserSends(R"({"id":3,"result":{}})");
+  EXPECT_EQ(client.call("Browser.getVersion", nlohmann::json::object(), "", soon()).status,
+            Status::kOk);
+  browser_.reset();  // the browser ends
+  EXPECT_EQ(client.call("Browser.getVersion", nlohmann::json::object(), "", soon()).status,
+            Status::kClosed);
+  EXPECT_TRUE(client.closed());
+}
+
+TEST_F(DevToolsClientTest, ACrashedPageEndsItsCallsButNotOthers) {
+  DevToolsClient client(ours_.get());
+  browserSends(R"({"method":"Inspector.targetCrashed","sessionId":"S","params":{}})");
+  EXPECT_EQ(client.call("Page.printToPDF", nlohmann::json::object(), "S", soon()).status,
+            Status::kSessionLost);
+  EXPECT_TRUE(client.sessionLost("S"));
+  EXPECT_EQ(client.call("Page.navigate", nlohmann::json::object(), "S", soon()).status,
+            Status::kSessionLost);
+
+  // Calls on a lost page are not sent at all: the next id is 2.
+  browserSends(R"({"method":"Target.detachedFromTarget","params":{"sessionId":"T"}})");
+  browserSends(R"({"id":2,"result":{}})");
+  EXPECT_EQ(client.call("Target.closeTarget", nlohmann::json::object(), "", soon()).status,
+            Status::kOk);
+  EXPECT_TRUE(client.sessionLost("T"));
+
+  client.discardEvents();
+  EXPECT_FALSE(client.sessionLost("S"));
+  nlohmann::json event;
+  EXPECT_EQ(client.nextEvent(Clock::now(), &event), Status::kTimedOut);
+}
+
+}  // namespace
+}  // namespace pdfengine
