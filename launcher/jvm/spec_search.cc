@@ -79,7 +79,7 @@ class HintSearch {
       tryCandidate(installerRelativeFolder(platform::toWide(bytes), hint));
       return;
     }
-    for (const std::wstring& drive : fixedDrives()) tryCandidate(drive + L"/" + hint);
+    for (const std::wstring& drive : fixedDrives()) tryCandidate(drive + (drive.ends_with(L'/') ? L"" : L"/") + hint);
   }
 
   void tryCandidate(const std::wstring& folder) {

@@ -53,18 +53,19 @@ class Descriptor {
   int fd_;
 };
 
-// Reads at most kVerifyOutputLimit bytes until the end of the pipe or the
-// deadline.
+// Reads the pipe until its end or the deadline and keeps the first
+// kVerifyOutputLimit bytes. The rest is read too, so that a program with more
+// to say is not stalled on a full pipe.
 std::string readOutput(int fd, std::chrono::steady_clock::time_point deadline) {
   std::string output;
-  char buffer[1024];
-  while (output.size() < kVerifyOutputLimit) {
+  char buffer[4096];
+  while (true) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd ready{fd, POLLIN, 0};
     if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
-    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, kVerifyOutputLimit - output.size()));
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n <= 0) break;
-    output.append(buffer, static_cast<std::size_t>(n));
+    output.append(buffer, std::min(static_cast<std::size_t>(n), kVerifyOutputLimit - output.size()));
   }
   return output;
 }
@@ -118,7 +119,7 @@ bool verifyCandidate(const std::wstring& folder, const std::wstring& executable,
   if (!process.valid()) return false;
 
   // Output is read while the program runs, so that a program that fills the
-  // pipe is not stalled until the limit.
+  // pipe is not stalled until the limit; the limit counts from the start.
   const std::string output = readOutput(readEnd.get(), deadline);
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   if (!process.waitFor(std::max(left, std::chrono::milliseconds(0)))) {
