@@ -1,9 +1,9 @@
 // The function tables the host reaches the library through. Each entry
-// checks its handles, since a null one must not take the host down, and
-// keeps exceptions on this side of the C interface.
+// checks its handles, since a null one must not take the host down; the
+// entries that convert, insert and save keep exceptions on this side of the C
+// interface.
 #include <stdio.h>
 
-#include <cstring>
 #include <exception>
 
 #include "pdfengine/qdl_api.h"
