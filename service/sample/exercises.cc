@@ -47,6 +47,11 @@ void logSystemException(const wchar_t* what, const CORBA::SystemException& e) {
   logEvent(LevelError, L"$$$/KsvSample/systemException=^0 failed: ^1", what, name.c_str());
 }
 
+void logInvalidSource(const svc::InvalidSourceException& e) {
+  const std::wstring message = widen(e.message.in());
+  logEvent(LevelError, L"$$$/KsvSample/invalidSource=InvalidSourceException: ^0", message.c_str());
+}
+
 // Writes a few bytes, makes a data buffer over the file and reads them back.
 void readBackThroughBuffer(const std::wstring& path) {
   const std::string content = "KsvSample data";
@@ -114,8 +119,7 @@ void useTempFile() {
   try {
     readBackThroughBuffer(path.text);
   } catch (const svc::InvalidSourceException& e) {
-    const std::wstring message = widen(e.message.in());
-    logEvent(LevelError, L"$$$/KsvSample/invalidSource=InvalidSourceException: ^0", message.c_str());
+    logInvalidSource(e);
   } catch (const CORBA::SystemException& e) {
     logSystemException(L"temporary file", e);
   }
@@ -130,8 +134,7 @@ void useDataBuffer(const std::string& path) {
       logEvent(LevelDebug, L"$$$/KsvSample/buffer=Buffer over ^0 holds ^1 bytes", widePath.c_str(), length.c_str());
     }
   } catch (const svc::InvalidSourceException& e) {
-    const std::wstring message = widen(e.message.in());
-    logEvent(LevelError, L"$$$/KsvSample/invalidSource=InvalidSourceException: ^0", message.c_str());
+    logInvalidSource(e);
   } catch (const CORBA::SystemException& e) {
     logSystemException(widePath.c_str(), e);
   }
@@ -154,8 +157,7 @@ void manageFile(const std::string& path) {
     dataManager->manageTempFile(widePath.c_str());
     logEvent(LevelDebug, L"$$$/KsvSample/managed=Managed by the data manager: ^0", widePath.c_str());
   } catch (const svc::InvalidSourceException& e) {
-    const std::wstring message = widen(e.message.in());
-    logEvent(LevelError, L"$$$/KsvSample/invalidSource=InvalidSourceException: ^0", message.c_str());
+    logInvalidSource(e);
   } catch (const CORBA::SystemException& e) {
     logSystemException(widePath.c_str(), e);
   }
