@@ -134,6 +134,18 @@ def test_working_directory_that_does_not_exist(app):
     assert_error(app.run(), start_failed(2))
 
 
+@pytest.mark.skipif(os.geteuid() != 0, reason="the secure-folder rule applies only to an elevated launcher")
+def test_vm_that_declines_to_start(app, recording_jdk):
+    # A VM in a folder that any user can change is refused when the rule is on;
+    # the launcher then has nothing to wait for, and does not report success.
+    recording_jdk.path.parent.chmod(0o777)
+    app.ruk(current_vm=str(recording_jdk.path), ruk_nl_designer_jvm_securefolder_check="true")
+    result = app.run()
+    assert result.returncode == 1, result
+    assert "Security Error" in result.stdout
+    assert recording_jdk.starts() == []
+
+
 def test_heap_size_too_large_to_write(app, recording_jdk):
     app.ruk(current_vm=str(recording_jdk.path), ruk_nl_java_option_java_heap_size_max="99999999999999999999m")
     result = app.run()
