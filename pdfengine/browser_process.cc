@@ -36,7 +36,7 @@ std::string systemError(const std::string& what, int error) {
 // at most 107 bytes, and the browser adds up to 47 to it).
 std::string scratchFolderTemplate() {
   constexpr size_t kLongestFolder = 107 - 47;
-  const std::string name = "/qdl-browser-XXXXXX";
+  const std::string name = "/qdl-browser-XXXXXX";  // the guard removes only folders named so
   const char* tmp = getenv("TMPDIR");
   if (tmp && *tmp && strlen(tmp) + name.size() <= kLongestFolder) return tmp + name;
   return "/tmp" + name;

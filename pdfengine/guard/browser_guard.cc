@@ -8,13 +8,15 @@
 // process group of its own. When the life line closes (the host let go of the
 // browser or ended, however it ended), when the guard is asked to stop, or
 // when the browser ends, the guard kills the browser's whole group and every
-// process left behind (it is their subreaper), removes the scratch folder and
-// exits with the browser's exit code (127 when it could not be run).
+// process left behind (it is their subreaper), removes the scratch folder (its
+// name begins with "qdl-browser-") and exits with the browser's exit code (127
+// when it could not be run).
 #include <errno.h>
 #include <ftw.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <sys/wait.h>
@@ -29,6 +31,8 @@ namespace {
 constexpr int kCommandFd = 3;
 constexpr int kReplyFd = 4;
 constexpr int kLifeLineFd = 5;
+// How the names of the library's scratch folders begin.
+constexpr const char* kScratchPrefix = "qdl-browser-";
 
 int exitCodeOf(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -123,6 +127,9 @@ int main(int argc, char** argv) {
     }
   }
   endAll(browser, &browserEnded, &browserStatus);
-  nftw(scratchFolder, removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+  // Only a folder the library made is removed, whatever the guard was given.
+  const char* name = strrchr(scratchFolder, '/');
+  if (name && strncmp(name + 1, kScratchPrefix, strlen(kScratchPrefix)) == 0)
+    nftw(scratchFolder, removeEntry, 16, FTW_DEPTH | FTW_PHYS);
   return browserEnded ? exitCodeOf(browserStatus) : 0;
 }
