@@ -30,10 +30,6 @@ RUK::RUK(CommandLine commandLine) : commandLine_(std::move(commandLine)) {
       (launcherProperties_.currentVm().empty() && launcherProperties_.validVmList().empty()))
     throw TerminalError(MessageTable::instance().get(kMessagePropertiesInvalid));
 
-  // The installer's build properties (jvmspecs/jvmspecs.properties) are read
-  // here once VM provisioning exists; until then hasBuildProperties_ stays
-  // false and the installed-VM search decides.
-
   startDirectory_ = currentDirectory;
   // Relative names in the properties file (class path, user dir, current VM)
   // are taken from its folder from here on.
@@ -67,15 +63,14 @@ void RUK::run(bool wait) {
   const FilePath givenVm(vmArgument(commandLine_.arguments));
   const LaunchSettings settings = fillSettings();
 
+  // An installer's build properties, once they are read, will choose the VM
+  // between these two steps (search, the installer's own VM or a downloaded VM
+  // pack); without them the installed-VM search decides.
   std::unique_ptr<JVM> jvm;
-  if (!givenVm.path().empty() && givenVm.exists() && !givenVm.isDirectory()) {
+  if (!givenVm.path().empty() && givenVm.exists() && !givenVm.isDirectory())
     jvm = jvmForExecutable(givenVm, settings);
-  } else if (hasBuildProperties_) {
-    // VM provisioning (search, the installer's own VM or a downloaded VM pack)
-    // goes here; without it no VM is provisioned.
-  } else {
+  else
     jvm = findJvm(launcherProperties_, propertiesFilePath().parent(L"."), givenVm.path(), settings);
-  }
   if (!jvm) throw TerminalError(MessageTable::instance().get(kMessageNoValidJvm));
 
   LaunchPropertiesFile::instance().appendCurrentVm(jvm->executablePath().path());

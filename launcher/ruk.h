@@ -31,11 +31,11 @@ class RUK {
   RUK(const RUK&) = delete;
   RUK& operator=(const RUK&) = delete;
 
-  // Chooses a VM (the one named after "RUK_VM", else the installed-VM search),
-  // records it in the launch properties file and starts the Java program. With
-  // `wait`, returns when the program has ended and keeps its exit code. Throws
-  // TerminalError with message 101 when no VM is found, 103 when it cannot be
-  // started.
+  // Chooses a VM (the one named after "RUK_VM", else the recorded one or the
+  // installed-VM search), records it in the launch properties file and starts
+  // the Java program. With `wait`, returns when the program has ended and
+  // keeps its exit code. Throws TerminalError with message 101 when no VM is
+  // found, 103 when it cannot be started.
   virtual void run(bool wait);
   virtual bool isService() const { return false; }
 
@@ -63,10 +63,6 @@ class RUK {
 
  private:
   PropertiesTable launcherProperties_;
-  // Read from the installer's build properties file, which decides how a VM is
-  // provisioned. Not read yet: without it the installed-VM search runs.
-  PropertiesTable buildProperties_;
-  bool hasBuildProperties_ = false;
   CommandLine commandLine_;
   std::unique_ptr<JVM> jvm_;
   std::wstring propertiesFileName_;

@@ -129,6 +129,15 @@ def test_vm_that_cannot_be_started(app, tmp_path):
     assert_error(app.run(), start_failed(13))
 
 
+def test_launch_properties_file_that_cannot_be_created(app, recording_jdk):
+    app.ruk(current_vm=str(recording_jdk.path))
+    result = app.run(env={"TMPDIR": "/nonexistent"})
+    assert result.returncode == 1
+    assert result.stderr.startswith(ERROR_PREFIX + "an unknown exception has occurrred.\n")
+    assert "/nonexistent" in result.stderr
+    assert recording_jdk.starts() == []
+
+
 def test_working_directory_that_does_not_exist(app):
     app.ruk(current_vm=str(JAVA), ruk_user_dir="/nonexistent/work")
     assert_error(app.run(), start_failed(2))
