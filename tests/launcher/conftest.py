@@ -106,7 +106,7 @@ def recording_jdk(tmp_path):
     java = home / "bin" / "java"
     java.write_text(
         "#!/bin/sh\n"
-        f"record=$(mktemp '{records}/start.XXXXXX')\n"
+        f"record=$(command -p mktemp '{records}/start.XXXXXX')\n"
         "printf '%s\\0' \"$(pwd -P)\" \"$@\" > \"$record\"\n"
         f"exec '{JAVA}' \"$@\"\n"
     )

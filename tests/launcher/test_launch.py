@@ -151,11 +151,20 @@ def test_missing_vm_on_the_command_line_is_ignored(app, recording_jdk):
     assert len(recording_jdk.starts()) == 1
 
 
-def test_describing_the_vm_never_runs_it(app, recording_jdk):
+@pytest.mark.parametrize("found_by", ["current-vm", "search"])
+def test_describing_the_vm_never_runs_it(app, recording_jdk, tmp_path, found_by):
     # The version and vendor come from the JDK's files: the only start of java
-    # is the launch itself.
-    app.ruk(current_vm=str(recording_jdk.path))
-    result = app.run(*demo_args(exit_code=0))
+    # is the launch itself, whether the VM was recorded or found on the PATH.
+    if found_by == "current-vm":
+        app.ruk(current_vm=str(recording_jdk.path))
+        env = {}
+    else:
+        # Any platform: the recording java is a script, not a 64-bit image.
+        app.ruk(ruk_nl_valid_vm_list="ALL", ruk_nl_win32_java_launcher_platform="2")
+        registry = tmp_path / "empty.reg"
+        registry.write_text("Windows Registry Editor Version 5.00\n")
+        env = {"PATH": str(recording_jdk.path.parent), "RUK_REGISTRY": str(registry)}
+    result = app.run(*demo_args(exit_code=0), env=env)
     assert result.returncode == 0, result.stderr
     assert len(recording_jdk.starts()) == 1
 
