@@ -5,24 +5,12 @@
 #include "launcher/jvm/jvm_copy.h"
 #include "launcher/jvm/secure_folder.h"
 #include "launcher/properties_table.h"
+#include "launcher/tokenizer.h"
 #include "platform/host.h"
 
 namespace launcher {
 
 namespace {
-
-// The entries of the valid-VM list: the value split at blanks.
-std::vector<std::wstring> validVmEntries(const std::wstring& list) {
-  std::vector<std::wstring> entries;
-  std::size_t start = 0;
-  while (start < list.size()) {
-    std::size_t end = list.find_first_of(L" \t", start);
-    if (end == std::wstring::npos) end = list.size();
-    if (end > start) entries.push_back(list.substr(start, end - start));
-    start = end + 1;
-  }
-  return entries;
-}
 
 // Whether `a` ranks below `b`.
 bool ranksBelow(const JVM& a, const JVM& b, bool prefer32Bit) {
@@ -61,7 +49,9 @@ JVM* highestRankedJvm(const std::vector<JVM*>& candidates, bool prefer32Bit) {
 std::unique_ptr<JVM> chooseJvm(JvmList& list, const PropertiesTable& properties, const LaunchSettings& settings) {
   const std::int64_t selector = properties.launcherPlatform();
   std::vector<JVM*> chosen;
-  for (const std::wstring& entry : validVmEntries(properties.validVmList())) {
+  // The entries of the list: its value split at blanks.
+  const Tokenizer entries(properties.validVmList(), L" ");
+  for (const std::wstring& entry : entries.tokens()) {
     for (const std::unique_ptr<JVM>& record : list) {
       record->settings = settings;
       if (std::find(chosen.begin(), chosen.end(), record.get()) != chosen.end()) continue;

@@ -1,5 +1,6 @@
 #include "launcher/jvm/jvm_spec.h"
 
+#include "launcher/jvm/control_trim.h"
 #include "launcher/launcher_errors.h"
 
 namespace launcher {
@@ -18,12 +19,6 @@ constexpr std::wstring_view kValueKeys[] = {
     L"CHECK_JNI:",     L"RUNHPROF_HELP:",     L"RUNHPROF_OPTION:", L"DEBUG:",               L"FUTURE:",
 };
 constexpr std::wstring_view kBlockEnd = L"/:";
-
-std::wstring_view trim(std::wstring_view text) {
-  while (!text.empty() && text.front() <= L' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() <= L' ') text.remove_suffix(1);
-  return text;
-}
 
 bool contains(std::wstring_view line, std::wstring_view key) { return line.find(key) != std::wstring_view::npos; }
 
@@ -51,7 +46,7 @@ void JvmSpec::read(platform::TextInput& input) {
 
 void JvmSpec::readLine(std::wstring_view line) {
   if (!line.empty() && line.front() == L'#') return;
-  line = trim(line);
+  line = trimControls(line);
   if (line.empty()) return;
 
   if (section_ != Section::None) {
@@ -60,8 +55,8 @@ void JvmSpec::readLine(std::wstring_view line) {
     } else if (section_ == Section::Properties) {
       if (line.size() >= 2 && line.front() == L'"' && line.back() == L'"') line = line.substr(1, line.size() - 2);
       const std::size_t equals = line.find(L'=');
-      const std::wstring_view name = equals == std::wstring_view::npos ? line : trim(line.substr(0, equals));
-      const std::wstring_view value = equals == std::wstring_view::npos ? line : trim(line.substr(equals + 1));
+      const std::wstring_view name = equals == std::wstring_view::npos ? line : trimControls(line.substr(0, equals));
+      const std::wstring_view value = equals == std::wstring_view::npos ? line : trimControls(line.substr(equals + 1));
       properties_.emplace(std::wstring(name), std::wstring(value));  // the first definition stays
     } else {
       (section_ == Section::PlatformHints ? platformHints_ : pathHints_).emplace_back(line);
@@ -79,7 +74,7 @@ void JvmSpec::readLine(std::wstring_view line) {
     for (std::wstring_view key : kValueKeys) {
       const std::size_t at = line.find(key);
       if (at == std::wstring_view::npos) continue;
-      keyValues_[std::wstring(key)] = std::wstring(trim(line.substr(at + key.size())));
+      keyValues_[std::wstring(key)] = std::wstring(trimControls(line.substr(at + key.size())));
       return;
     }
   }

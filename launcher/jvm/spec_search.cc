@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "launcher/jvm/control_trim.h"
 #include "launcher/jvm/fixed_drives.h"
 #include "launcher/jvm/verify_run.h"
 #include "launcher/registry_key.h"
@@ -16,12 +17,6 @@ namespace {
 // The longest registry value a hint may name: 255 characters with the
 // terminator.
 constexpr std::size_t kHintValueLimit = 254;
-
-std::wstring_view trim(std::wstring_view text) {
-  while (!text.empty() && text.front() <= L' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() <= L' ') text.remove_suffix(1);
-  return text;
-}
 
 std::size_t lastSeparator(std::wstring_view text) { return text.find_last_of(L"\\/"); }
 
@@ -46,8 +41,8 @@ class HintSearch {
     std::wstring_view rest = std::wstring_view(hint).substr(1 + root.size());
     if (!rest.empty() && rest.front() == L'\\') rest.remove_prefix(1);
     const std::size_t last = rest.rfind(L'\\');
-    const std::wstring keyPath(trim(last == std::wstring_view::npos ? std::wstring_view() : rest.substr(0, last)));
-    const std::wstring valueName(trim(last == std::wstring_view::npos ? rest : rest.substr(last + 1)));
+    const std::wstring keyPath(trimControls(last == std::wstring_view::npos ? std::wstring_view() : rest.substr(0, last)));
+    const std::wstring valueName(trimControls(last == std::wstring_view::npos ? rest : rest.substr(last + 1)));
     for (std::uint32_t access : {kKeyRead | kKeyWow64_64Key, kKeyRead | kKeyWow64_32Key}) {
       std::optional<RegistryKey> key;
       try {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "launcher/file_path.h"
+#include "launcher/jvm/control_trim.h"
 #include "platform/process.h"
 #include "platform/strings.h"
 
@@ -16,22 +17,12 @@ namespace {
 
 constexpr std::wstring_view kArchiveName = L"Verify.jar";
 
-std::wstring_view trim(std::wstring_view text) {
-  while (!text.empty() && text.front() <= L' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() <= L' ') text.remove_suffix(1);
-  return text;
-}
-
-bool endsWith(std::wstring_view text, std::wstring_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 // The archive to run: in `folder`, else in its "jvmspecs" folder unless
 // `folder` is that one already. Empty when there is none.
 std::wstring verifyArchive(const std::wstring& folder) {
   FilePath archive(folder + L"/" + std::wstring(kArchiveName));
   const std::wstring normalised = FilePath(folder).path();
-  if (!archive.exists() && !endsWith(normalised, L"jvmspecs") && !endsWith(normalised, L"jvmspecs/"))
+  if (!archive.exists() && !normalised.ends_with(L"jvmspecs") && !normalised.ends_with(L"jvmspecs/"))
     archive.setPath(folder + L"/jvmspecs/" + std::wstring(kArchiveName));
   return archive.exists() && !archive.isDirectory() ? archive.path() : std::wstring();
 }
@@ -74,23 +65,23 @@ std::string readOutput(int fd, std::chrono::steady_clock::time_point deadline) {
 
 bool propertyValueMatches(std::wstring_view line, std::wstring_view pattern) {
   if (pattern == L"*") return true;
-  if (endsWith(pattern, L"*")) return line.starts_with(pattern.substr(0, pattern.find(L'*')));
-  if (endsWith(pattern, L"...")) {
-    while (endsWith(pattern, L".")) pattern.remove_suffix(1);
+  if (pattern.ends_with(L'*')) return line.starts_with(pattern.substr(0, pattern.find(L'*')));
+  if (pattern.ends_with(L"...")) {
+    while (pattern.ends_with(L'.')) pattern.remove_suffix(1);
     return line.starts_with(pattern);
   }
   return line == pattern;
 }
 
 bool verifyOutputMatches(std::wstring_view output, const JvmPropertyTable& properties) {
-  std::wstring_view text = trim(output);
+  std::wstring_view text = trimControls(output);
   std::size_t lineFeed = text.find(L'\n');
   if (text.empty() || lineFeed == std::wstring_view::npos) return false;
-  text = trim(text.substr(lineFeed + 1));  // the banner
+  text = trimControls(text.substr(lineFeed + 1));  // the banner
   for (const auto& [name, pattern] : properties) {
     lineFeed = text.find(L'\n');
     if (!propertyValueMatches(text.substr(0, lineFeed), pattern)) return false;
-    if (lineFeed != std::wstring_view::npos) text = trim(text.substr(lineFeed + 1));
+    if (lineFeed != std::wstring_view::npos) text = trimControls(text.substr(lineFeed + 1));
   }
   return true;
 }
