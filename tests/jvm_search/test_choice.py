@@ -105,3 +105,17 @@ def test_empty_valid_vm_list(machine):
     assert result.returncode != 0
     assert result.stderr.startswith(ERROR_PREFIX + NO_VALID_JVM)
     assert "launch-property=" not in result.stdout
+
+
+def test_validator_receives_1_and_the_upper_cased_word(machine):
+    home = machine.home("recording", "17.0.2", bits=32)
+    starts = machine.root / "starts"
+    (home / "bin" / "java").write_text(
+        f"#!/bin/sh\nprintf '%s\\n' \"$@\" >> '{starts}'\necho >> '{starts}'\nexec '{JAVA}' \"$@\"\n"
+    )
+    machine.path = [home / "bin"]
+    machine.ruk("ALL_desktop", class_path=f"{DEMO_JAR}:{VALIDATOR_JAR}", ruk_nl_win32_java_launcher_platform="3")
+    assert machine.chosen() == java_of(home)
+    validator_run, application_run = starts.read_text().split("\n\n")[:2]
+    assert validator_run.splitlines()[-3:] == ["com.telvo.util.jvm.Validator", "1", "DESKTOP"]
+    assert "demo.LaunchDemo" in application_run.splitlines()
