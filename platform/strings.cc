@@ -35,6 +35,38 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
+struct Decoded {
+  char32_t c;
+  std::size_t length;  // 0 when the sequence is malformed
+};
+
+// The code point of the UTF-8 sequence at text[i] (which must exist).
+Decoded decodeUtf8(std::string_view text, std::size_t i) {
+  const unsigned char lead = static_cast<unsigned char>(text[i]);
+  std::size_t length = 0;
+  char32_t c = 0;
+  char32_t minimum = 0;
+  if (lead < 0x80) {
+    return {lead, 1};
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2, c = lead & 0x1F, minimum = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, c = lead & 0x0F, minimum = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, c = lead & 0x07, minimum = 0x10000;
+  } else {
+    return {0, 0};
+  }
+  if (text.size() - i < length) return {0, 0};
+  for (std::size_t k = 1; k < length; ++k) {
+    const unsigned char next = static_cast<unsigned char>(text[i + k]);
+    if ((next & 0xC0) != 0x80) return {0, 0};
+    c = (c << 6) | (next & 0x3F);
+  }
+  if (c < minimum || c > 0x10FFFF || isSurrogate(c)) return {0, 0};
+  return {c, length};
+}
+
 // The first UTF-16 code unit of a code point.
 char32_t leadUnit(char32_t c) {
   return c < 0x10000 ? c : 0xD800 + ((c - 0x10000) >> 10);
@@ -52,40 +84,22 @@ wchar_t upperAscii(wchar_t c) {
 std::wstring toWide(std::string_view utf8) {
   std::wstring out;
   out.reserve(utf8.size());
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    int length = 0;
-    char32_t c = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-      out += static_cast<wchar_t>(lead);
-      ++i;
-      continue;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2, c = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3, c = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4, c = lead & 0x07, minimum = 0x10000;
-    }
-    bool valid = length > 0 && i + length <= utf8.size();
-    for (int k = 1; valid && k < length; ++k) {
-      const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) {
-        valid = false;
-      } else {
-        c = (c << 6) | (next & 0x3F);
-      }
-    }
-    if (valid && (c < minimum || c > 0x10FFFF || isSurrogate(c))) valid = false;
-    if (valid) {
-      out += static_cast<wchar_t>(c);
-      i += length;
-    } else {
-      out += kReplacement;
-      ++i;
-    }
+  for (std::size_t i = 0; i < utf8.size();) {
+    const Decoded d = decodeUtf8(utf8, i);
+    out += static_cast<wchar_t>(d.length > 0 ? d.c : kReplacement);
+    i += d.length > 0 ? d.length : 1;
+  }
+  return out;
+}
+
+std::optional<std::wstring> toWideStrict(std::string_view utf8) {
+  std::wstring out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const Decoded d = decodeUtf8(utf8, i);
+    if (d.length == 0) return std::nullopt;
+    out += static_cast<wchar_t>(d.c);
+    i += d.length;
   }
   return out;
 }
@@ -135,6 +149,15 @@ std::wstring fromUtf16(std::u16string_view units) {
     text += static_cast<wchar_t>(c);
   }
   return text;
+}
+
+std::wstring scalarValues(std::wstring_view wide) {
+  std::wstring out(wide);
+  for (wchar_t& w : out) {
+    const char32_t c = static_cast<char32_t>(w);
+    if (isSurrogate(c) || c > 0x10FFFF) w = kReplacement;
+  }
+  return out;
 }
 
 std::wstring asciiLower(std::wstring_view text) {

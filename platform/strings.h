@@ -4,6 +4,7 @@
 // the helpers here to behave as they did there.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,10 @@ namespace platform {
 
 // UTF-8 to wide. Malformed sequences become U+FFFD, one per offending byte.
 std::wstring toWide(std::string_view utf8);
+
+// UTF-8 to wide for callers that refuse malformed text: nothing when any
+// sequence is cut short, overlong, an encoded surrogate or beyond U+10FFFF.
+std::optional<std::wstring> toWideStrict(std::string_view utf8);
 
 // Wide to UTF-8. A surrogate pair held as two wchar_t is joined into its code
 // point; a lone surrogate or a value beyond U+10FFFF becomes U+FFFD.
@@ -23,6 +28,12 @@ std::u16string toUtf16(std::wstring_view wide);
 // The text of UTF-16 code units: a surrogate pair becomes its code point; a
 // lone surrogate is kept as it is (toUtf8 replaces it at the boundary).
 std::wstring fromUtf16(std::u16string_view units);
+
+// The text with every value that is not a Unicode scalar value (a surrogate,
+// paired or not, or beyond U+10FFFF) replaced by U+FFFD: what text that is
+// UTF-32 by definition may hold. Before toUtf16 it keeps surrogates out of the
+// result; after fromUtf16 it replaces the lone ones.
+std::wstring scalarValues(std::wstring_view wide);
 
 // ASCII letters only change case; every other character is kept.
 std::wstring asciiLower(std::wstring_view text);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -30,6 +31,39 @@ TEST(StringsTest, MalformedUtf8BecomesReplacementCharacters) {
       {"\xf4\x90\x80\x80", L"\ufffd\ufffd\ufffd\ufffd"},  // beyond U+10FFFF
   };
   for (const Case& c : cases) EXPECT_EQ(toWide(c.bytes), c.wide) << c.bytes;
+}
+
+TEST(StringsTest, StrictUtf8RefusesWhatToWideReplaces) {
+  struct Case {
+    const char* bytes;
+    std::optional<std::wstring> wide;
+  };
+  const Case cases[] = {
+      {"", L""},
+      {"a\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80", L"a\u00e4\u20ac\U0001F600"},
+      {"\xef\xbf\xbd", L"\ufffd"},  // a replacement character as such is valid
+      {"\x80", std::nullopt},          // stray continuation byte
+      {"a\xc3", std::nullopt},         // cut short at the end
+      {"\xe2\x82" "a", std::nullopt},  // cut short by an ASCII byte
+      {"\xc0\xaf", std::nullopt},      // overlong
+      {"\xe0\x80\xaf", std::nullopt},  // overlong, three bytes
+      {"\xed\xa0\x80", std::nullopt},  // an encoded surrogate
+      {"\xf4\x90\x80\x80", std::nullopt},  // beyond U+10FFFF
+      {"\xf8\x88\x80\x80\x80", std::nullopt},  // five-byte form
+      {"\xff", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(toWideStrict(c.bytes), c.wide) << c.bytes;
+}
+
+TEST(StringsTest, ScalarValuesReplacesSurrogatesAndValuesBeyondUnicode) {
+  EXPECT_EQ(scalarValues(L"a\u00e4\U0001F600"), L"a\u00e4\U0001F600");
+  EXPECT_EQ(scalarValues(std::wstring{0xD83D, 0xDE00}), L"\ufffd\ufffd");  // even a pair
+  EXPECT_EQ(scalarValues(std::wstring{L'x', 0x110000, -1}), L"x\ufffd\ufffd");
+  // The UTF-16 a PDF library takes, and the text of the UTF-16 it gives.
+  EXPECT_EQ(toUtf16(scalarValues(std::wstring{L'a', 0xDC00, 0x1F600})),
+            (std::u16string{u'a', 0xFFFD, 0xD83D, 0xDE00}));
+  EXPECT_EQ(scalarValues(fromUtf16(std::u16string{u'x', 0xD800, u'y', 0xD83D, 0xDE00})),
+            L"x\ufffdy\U0001F600");
 }
 
 TEST(StringsTest, SurrogatesInWideTextBecomeOneCodePointOrReplacement) {
