@@ -27,6 +27,13 @@ def demo_jar():
     return jars[0]
 
 
+def empty_registry(folder):
+    """A registry file that registers no VM (the launcher reads $RUK_REGISTRY)."""
+    registry = folder / "empty.reg"
+    registry.write_text("Windows Registry Editor Version 5.00\n")
+    return registry
+
+
 def ruk_text(properties):
     """key=value lines; values are written as given (escapes included)."""
     return "".join(f"{key}={value}\n" for key, value in properties.items())

@@ -6,7 +6,7 @@ import shutil
 
 import pytest
 
-from conftest import ERROR_PREFIX, JAVA
+from conftest import ERROR_PREFIX, JAVA, empty_registry
 
 NO_VM = ("Could not find a valid Java virtual machine to load.\n\n"
          "You may need to reinstall a supported Java virtual machine.")
@@ -27,9 +27,7 @@ def assert_error(result, text):
 # No VM can be found on this machine by search alone: nothing on the search
 # path, an empty registry.
 def without_installed_vms(tmp_path):
-    registry = tmp_path / "empty.reg"
-    registry.write_text("Windows Registry Editor Version 5.00\n")
-    return {"PATH": "/nonexistent", "RUK_REGISTRY": str(registry)}
+    return {"PATH": "/nonexistent", "RUK_REGISTRY": str(empty_registry(tmp_path))}
 
 
 def test_executable_that_cannot_be_located(app, tmp_path):

@@ -6,7 +6,7 @@ from pathlib import Path
 
 import pytest
 
-from conftest import JAVA, demo_jar
+from conftest import JAVA, demo_jar, empty_registry
 from demo_app import MAIN_CLASS, demo_args, demo_report
 
 J2_OPTIONS = ["--add-opens", "java.base/jdk.internal.loader=ALL-UNNAMED", "-Dsun.java2d.uiScale.enabled=false"]
@@ -161,9 +161,7 @@ def test_describing_the_vm_never_runs_it(app, recording_jdk, tmp_path, found_by)
     else:
         # Any platform: the recording java is a script, not a 64-bit image.
         app.ruk(ruk_nl_valid_vm_list="ALL", ruk_nl_win32_java_launcher_platform="2")
-        registry = tmp_path / "empty.reg"
-        registry.write_text("Windows Registry Editor Version 5.00\n")
-        env = {"PATH": str(recording_jdk.path.parent), "RUK_REGISTRY": str(registry)}
+        env = {"PATH": str(recording_jdk.path.parent), "RUK_REGISTRY": str(empty_registry(tmp_path))}
     result = app.run(*demo_args(exit_code=0), env=env)
     assert result.returncode == 0, result.stderr
     assert len(recording_jdk.starts()) == 1
