@@ -57,7 +57,12 @@ class DevToolsBrowser:
         self._buffer = b""
         self._events = []
         self._next_id = 0
-        self.call("Browser.getVersion")
+        self._tab = None  # (target id, session id) of the tab kept open
+        try:
+            self.call("Browser.getVersion")
+        except DevToolsError:
+            self.close()
+            raise
 
     def _read_message(self, deadline):
         while b"\0" not in self._buffer:
@@ -96,15 +101,29 @@ class DevToolsBrowser:
                     return event
             self._events.append(self._read_message(deadline))
 
-    def print_to_pdf(self, url):
-        """The PDF bytes of the page at url."""
-        self._events.clear()
+    def _open_tab(self):
         target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
+        self._tab = (target, None)
+        session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
+        self._tab = (target, session)
+        for domain in ("Page.enable", "Network.enable", "Inspector.enable"):
+            self.call(domain, session=session)
+
+    def _close_tab(self):
+        target, self._tab = self._tab[0], None
         try:
-            session = self.call("Target.attachToTarget",
-                                {"targetId": target, "flatten": True})["sessionId"]
-            for domain in ("Page.enable", "Network.enable", "Inspector.enable"):
-                self.call(domain, session=session)
+            self.call("Target.closeTarget", {"targetId": target})
+        except DevToolsError:
+            pass  # the failure that led here is the one reported
+
+    def print_to_pdf(self, url):
+        """The PDF bytes of the page at url. As in the library, one tab
+        serves document after document, and is replaced after a failure."""
+        self._events.clear()
+        try:
+            if not self._tab:
+                self._open_tab()
+            session = self._tab[1]
             navigation = self.call("Page.navigate", {"url": url}, session)
             if navigation.get("errorText"):
                 raise DevToolsError("%s loading %s" % (navigation["errorText"], url))
@@ -121,8 +140,10 @@ class DevToolsBrowser:
                     break
             self.call("IO.close", {"handle": stream}, session)
             return bytes(pdf)
-        finally:
-            self.call("Target.closeTarget", {"targetId": target})
+        except DevToolsError:
+            if self._tab:
+                self._close_tab()
+            raise
 
     def close(self):
         try:

@@ -50,8 +50,8 @@ def pdf_pages(path):
     return None
 
 
-def mebibytes(n):
-    return "%.1f MiB" % (n / (1 << 20))
+def kibibytes(n):
+    return "%d KiB" % (n // 1024)
 
 
 def verdict(met):
@@ -154,31 +154,42 @@ def print_latency(timings, worker_cpu, names, documents, fast_fail_ms):
         if not bare:
             print("  %2d page(s): worker processor time %.1f ms per request" % (pages, cpu_ms))
             continue
-        # Paired by run: both were timed one right after the other.
-        overhead = statistics.median(a - b for a, b in zip(ours, bare)) * 1000
-        print("  %2d page(s): pdfconvert - direct DevTools = %.1f ms (target < %.0f ms): %s;"
+        # Paired by run: both were timed one right after the other. The
+        # middle half of the differences shows how far the machine's noise
+        # reaches.
+        differences = [(a - b) * 1000 for a, b in zip(ours, bare)]
+        overhead = statistics.median(differences)
+        spread = ""
+        if len(differences) > 1:
+            low, _, high = statistics.quantiles(differences, n=4)
+            spread = ", middle half of the runs %.1f to %.1f ms" % (low, high)
+        print("  %2d page(s): pdfconvert - direct DevTools = %.1f ms%s (target < %.0f ms): %s;"
               " worker processor time %.1f ms per request"
-              % (pages, overhead, OVERHEAD_TARGET_MS, verdict(overhead < OVERHEAD_TARGET_MS), cpu_ms))
+              % (pages, overhead, spread, OVERHEAD_TARGET_MS, verdict(overhead < OVERHEAD_TARGET_MS),
+                 cpu_ms))
     print("  a request that fails before rendering (connect, framing, parsing, answer): %.2f ms"
           % fast_fail_ms)
 
 
-def serve_many(worker, source, scratch, count):
-    """Sends `count` one-page requests; prints private bytes at the start,
-    every tenth of the way and at the end."""
-    print("\nMemory over %d requests in a row (one-page document each)" % count)
+def serve_many(worker, source, scratch, count, warmup=10):
+    """Sends `count` one-page requests after `warmup` uncounted ones; prints
+    private bytes at the start, every tenth of the way and at the end."""
+    print("\nMemory over %d requests in a row (one-page document each, after %d more to warm up)"
+          % (count, warmup))
+    for _ in range(warmup):
+        worker.convert(source, scratch / "out-series.pdf")
     start = worker.private_bytes()
-    print("  start: private bytes %s" % mebibytes(start), flush=True)
+    print("  start: private bytes %s" % kibibytes(start), flush=True)
     step = max(1, count // 10)
     began = time.perf_counter()
     for n in range(1, count + 1):
         worker.convert(source, scratch / "out-series.pdf")
         if n % step == 0 and n != count:
-            print("  %d/%d requests: private bytes %s" % (n, count, mebibytes(worker.private_bytes())),
+            print("  %d/%d requests: private bytes %s" % (n, count, kibibytes(worker.private_bytes())),
                   flush=True)
     end = worker.private_bytes()
     growth = (end - start) / start
-    print("  end:   private bytes %s after %d requests in %.0f s" % (mebibytes(end), count,
+    print("  end:   private bytes %s after %d requests in %.0f s" % (kibibytes(end), count,
                                                                      time.perf_counter() - began))
     print("  growth %+.1f %% (target <= %.0f %%): %s"
           % (growth * 100, MEMORY_GROWTH_TARGET * 100, verdict(growth <= MEMORY_GROWTH_TARGET)))
@@ -206,7 +217,7 @@ def main(argv=None):
     try:
         worker = worker_process.Worker(args.build, scratch)
         print("pdfconvert started: private bytes %s before its first request"
-              % mebibytes(worker.private_bytes()))
+              % kibibytes(worker.private_bytes()))
         # The first request starts the library and its browser; the second
         # of each document is the first one served warm.
         for source in [*documents.values(), *documents.values()]:

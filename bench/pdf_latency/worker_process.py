@@ -35,7 +35,11 @@ class Worker:
         self.proc = subprocess.Popen(
             [str(program), str(self.port), str(os.getpid()), str(NO_MEMORY_LIMIT)],
             cwd=program.parent, env=env, stdout=self._log, stderr=subprocess.STDOUT)
-        self._wait_listening()
+        try:
+            self._wait_listening()
+        except ConversionFailed:
+            self.stop()
+            raise
 
     def _wait_listening(self, limit=30):
         deadline = time.monotonic() + limit
