@@ -160,24 +160,19 @@ class RegistryFileParser {
     while (start <= text.size()) {
       std::size_t end = text.find(L'\n', start);
       if (end == std::wstring_view::npos) end = text.size();
-      std::wstring_view line = trim(text.substr(start, end - start));
+      const std::wstring_view line = trim(text.substr(start, end - start));
       start = end + 1;
-      if (!pending.empty()) {
+      if (!pending.empty() || (line.ends_with(L'\\') && line.find(L"=hex") != std::wstring_view::npos)) {
         pending += line;
-        if (!pending.empty() && pending.back() == L'\\') {
+        if (pending.back() == L'\\') {
           pending.pop_back();
           continue;
         }
-        line = pending;
-        parseLine(std::wstring(line));
+        parseLine(pending);
         pending.clear();
         continue;
       }
-      if (!line.empty() && line.back() == L'\\' && line.find(L"=hex") != std::wstring_view::npos) {
-        pending = line.substr(0, line.size() - 1);
-        continue;
-      }
-      parseLine(std::wstring(line));
+      parseLine(line);
     }
     if (!pending.empty()) parseLine(pending);
   }
