@@ -6,7 +6,7 @@
 #include <string>
 
 #include "pdfworker/destination_path.h"
-#include "pdfworker/text_encoding.h"
+#include "platform/strings.h"
 
 namespace pdfworker {
 namespace {
@@ -40,7 +40,7 @@ QdlDict buildSettings(const QdlPXExtraHFT& px, const ConversionTask& task) {
   px.putBool(dict, QDL_KEY_SCALE_TO_FIT, true);
   px.putBool(dict, QDL_KEY_AUTO_LANDSCAPE, false);
   if (!task.baseUrl.empty()) {
-    const std::string baseUrl = utf8FromWide(task.baseUrl);
+    const std::string baseUrl = platform::toUtf8(task.baseUrl);
     QdlText text = px.makeText(baseUrl.c_str(), static_cast<int32_t>(baseUrl.size()));
     px.prepareText(text);
     px.putText(dict, QDL_KEY_BASE_URL, text);
@@ -53,7 +53,8 @@ QdlDict buildSettings(const QdlPXExtraHFT& px, const ConversionTask& task) {
 void recordLibraryError(const QdlPXExtraHFT& textTable, int32_t code, QdlText message,
                         TaskError* error) {
   error->code = code;
-  if (const QdlUniChar* text = textTable.textContent(message)) error->message = wideFromUtf16(text);
+  if (const QdlUniChar* text = textTable.textContent(message))
+    error->message = platform::scalarValues(platform::fromUtf16(text));
 }
 
 void performTasks(const LibraryTables& tables, const ConversionMonitor& monitor,
@@ -71,13 +72,13 @@ void performTasks(const LibraryTables& tables, const ConversionMonitor& monitor,
     task.result = false;
     task.error.reset();
     if (i >= kMaxTasks || task.sourceUrl.empty() || task.destinationFile.empty()) continue;
-    if (!usableDestination(normaliseDestination(utf8FromWide(task.destinationFile)))) {
+    if (!usableDestination(normaliseDestination(platform::toUtf8(task.destinationFile)))) {
       task.error = invalidPathError();
       continue;
     }
 
     QdlDict settings = buildSettings(px, task);
-    QdlPath source = makePath(utf8FromWide(task.sourceUrl));
+    QdlPath source = makePath(platform::toUtf8(task.sourceUrl));
     // The library reads this variable while it lays out text; an inherited
     // value must not change how a page renders.
     ::setenv("RENDR_HTML_FONT", "", 1);
@@ -98,7 +99,7 @@ void performTasks(const LibraryTables& tables, const ConversionMonitor& monitor,
   // The request's output goes where its first task asked, whether or not that
   // task converted.
   const ConversionTask& first = tasks->front();
-  const std::string target = normaliseDestination(utf8FromWide(first.destinationFile));
+  const std::string target = normaliseDestination(platform::toUtf8(first.destinationFile));
   if (usableDestination(target)) {
     for (size_t i = 1; i < documents.size(); ++i) {
       tables.pdModel->insertPages(documents[0], QDL_AFTER_LAST_PAGE, documents[i], 0,

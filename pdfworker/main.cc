@@ -6,8 +6,8 @@
 
 #include "pdfworker/leading_number.h"
 #include "pdfworker/library_folders.h"
-#include "pdfworker/text_encoding.h"
 #include "pdfworker/worker.h"
+#include "platform/strings.h"
 
 namespace {
 
@@ -38,6 +38,6 @@ int main(int argc, char** argv) {
   options.parentPid = static_cast<pid_t>(pdfworker::readLeadingNumber32(argv[2]));
   if (argc > 3) options.memoryLimit = static_cast<uint64_t>(pdfworker::readLeadingNumber(argv[3]));
   options.libraryPath =
-      pdfworker::utf8FromWide(pdfworker::libraryPath(pdfworker::kLibraryFolder));
+      platform::toUtf8(pdfworker::libraryPath(pdfworker::kLibraryFolder));
   return pdfworker::runWorker(options);
 }

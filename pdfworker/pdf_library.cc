@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "pdfworker/library_folders.h"
-#include "pdfworker/text_encoding.h"
+#include "platform/strings.h"
 
 namespace pdfworker {
 namespace {
@@ -22,14 +22,14 @@ const QdlPXExtraHFT* gTextTable = nullptr;
 // The user's application-data folder: $XDG_DATA_HOME, else ~/.local/share.
 std::optional<std::wstring> appDataFolder() {
   const char* dataHome = ::getenv("XDG_DATA_HOME");
-  if (dataHome != nullptr && dataHome[0] == '/') return wideFromUtf8(dataHome);
+  if (dataHome != nullptr && dataHome[0] == '/') return platform::toWideStrict(dataHome);
   const char* home = ::getenv("HOME");
   if (home == nullptr || home[0] != '/') {
     const passwd* user = ::getpwuid(::getuid());
     home = user != nullptr ? user->pw_dir : nullptr;
   }
   if (home == nullptr || home[0] != '/') return std::nullopt;
-  std::optional<std::wstring> folder = wideFromUtf8(home);
+  std::optional<std::wstring> folder = platform::toWideStrict(home);
   if (folder) *folder += L"/.local/share";
   return folder;
 }
@@ -41,7 +41,7 @@ std::optional<std::wstring> prepareFontCacheFolder() {
   if (!appData) return std::nullopt;
   std::wstring folder = fontCacheFolder(*appData);
   std::error_code ignored;  // a folder that cannot be made leaves the library without caches
-  std::filesystem::create_directories(utf8FromWide(folder), ignored);
+  std::filesystem::create_directories(platform::toUtf8(folder), ignored);
   return folder;
 }
 
@@ -49,7 +49,7 @@ std::optional<std::wstring> prepareFontCacheFolder() {
 class TextArena {
  public:
   const QdlUniChar* text(const std::wstring& value) {
-    return texts_.emplace_back(utf16FromWide(value)).c_str();
+    return texts_.emplace_back(platform::toUtf16(platform::scalarValues(value))).c_str();
   }
   const QdlUniChar* text(const std::optional<std::wstring>& value) {
     return value ? text(*value) : nullptr;

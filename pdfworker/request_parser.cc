@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "pdfworker/leading_number.h"
-#include "pdfworker/text_encoding.h"
 #include "pdfworker/xml_depth.h"
+#include "platform/strings.h"
 
 namespace pdfworker {
 namespace {
@@ -40,7 +40,7 @@ std::optional<std::string_view> attribute(const Node& node, const char* name) {
 
 // Stores a text setting; a value too long or not well-formed UTF-8 is ignored.
 void setText(std::wstring* field, std::string_view value) {
-  std::optional<std::wstring> text = wideFromUtf8(value);
+  std::optional<std::wstring> text = platform::toWideStrict(value);
   if (text && text->size() <= kMaxTextSettingLength) *field = std::move(*text);
 }
 

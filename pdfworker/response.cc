@@ -1,17 +1,17 @@
 #include "pdfworker/response.h"
 
-#include "pdfworker/text_encoding.h"
+#include "platform/strings.h"
 
 namespace pdfworker {
 
 std::string composeResponseBody(bool initialisedLibrary, const std::vector<ConversionTask>& tasks) {
   std::string body = initialisedLibrary ? "InitializePDF:SUCCESS," : "";
   for (const ConversionTask& task : tasks) {
-    body += utf8FromWide(task.sourceUrl);
+    body += platform::toUtf8(task.sourceUrl);
     body += task.result ? ":PASSED," : ":FAILED,";
     if (task.result || !task.error) continue;
     body += "ERROR_CODE:" + std::to_string(task.error->code);
-    if (!task.error->message.empty()) body += ",ERROR_MESSAGE:" + utf8FromWide(task.error->message);
+    if (!task.error->message.empty()) body += ",ERROR_MESSAGE:" + platform::toUtf8(task.error->message);
   }
   return body;
 }

@@ -8,27 +8,9 @@
 
 namespace pdfworker {
 
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = other.release();
-  }
-  return *this;
-}
-
-UniqueFd::~UniqueFd() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-int UniqueFd::release() {
-  const int fd = fd_;
-  fd_ = -1;
-  return fd;
-}
-
-UniqueFd openLoopbackListener(uint16_t port, ListenFailure* failure) {
-  UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!fd) {
+platform::UniqueFd openLoopbackListener(uint16_t port, ListenFailure* failure) {
+  platform::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd.valid()) {
     *failure = {false, errno};
     return {};
   }
@@ -51,10 +33,10 @@ UniqueFd openLoopbackListener(uint16_t port, ListenFailure* failure) {
   return fd;
 }
 
-UniqueFd acceptConnection(int listener, int* error) {
+platform::UniqueFd acceptConnection(int listener, int* error) {
   for (;;) {
     const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd >= 0) return UniqueFd(fd);
+    if (fd >= 0) return platform::UniqueFd(fd);
     switch (errno) {
       // Interrupted, or a pending connection that failed before it was
       // taken: the listening socket is fine (accept(2) lists these).
@@ -101,7 +83,7 @@ bool sendAll(int fd, std::string_view data) {
   return true;
 }
 
-void closeConnection(UniqueFd connection) {
+void closeConnection(platform::UniqueFd connection) {
   ::shutdown(connection.get(), SHUT_WR);
   char discard[4096];
   for (int round = 0; round < 256; ++round) {

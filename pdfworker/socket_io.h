@@ -7,26 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/unique_fd.h"
+
 namespace pdfworker {
-
-// Owns a file descriptor and closes it.
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept;
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd();
-
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-  int release();
-
- private:
-  int fd_ = -1;
-};
 
 struct ListenFailure {
   bool inListen = false;  // the socket was made and bound; listen() failed
@@ -35,12 +18,12 @@ struct ListenFailure {
 
 // A socket bound to 127.0.0.1:port, listening with a backlog of 1. Its
 // descriptors are not inherited by programs the worker's library starts.
-UniqueFd openLoopbackListener(uint16_t port, ListenFailure* failure);
+platform::UniqueFd openLoopbackListener(uint16_t port, ListenFailure* failure);
 
 // The next connection. Connections that the client gave up on before they
 // were taken are passed over; an invalid descriptor and *error for a failure
 // of the listening socket itself.
-UniqueFd acceptConnection(int listener, int* error);
+platform::UniqueFd acceptConnection(int listener, int* error);
 
 // Exactly `size` bytes, or nothing when the peer closes first or on error.
 std::optional<std::string> receiveExactly(int fd, size_t size);
@@ -51,6 +34,6 @@ bool sendAll(int fd, std::string_view data);
 // Closes a connection after its answer: whatever the client sent beyond the
 // request is discarded first, so that closing does not reset the connection
 // before the client has read the answer.
-void closeConnection(UniqueFd connection);
+void closeConnection(platform::UniqueFd connection);
 
 }  // namespace pdfworker

@@ -45,7 +45,7 @@ class Worker {
   explicit Worker(const WorkerOptions& options) : library_(options.libraryPath) {}
 
   // Serves one connection; an exit code when the worker must end.
-  std::optional<int> serve(UniqueFd connection) {
+  std::optional<int> serve(platform::UniqueFd connection) {
     const std::optional<std::string> body = receiveRequest(connection.get());
     if (!body) return std::nullopt;
     PdfRequest request;
@@ -80,8 +80,8 @@ class Worker {
 
 int runWorker(const WorkerOptions& options) {
   ListenFailure failure;
-  const UniqueFd listener = openLoopbackListener(options.port, &failure);
-  if (!listener) {
+  const platform::UniqueFd listener = openLoopbackListener(options.port, &failure);
+  if (!listener.valid()) {
     if (failure.inListen) sayWithCode("listen() failed with error ", failure.error);
     say(kNoPortMessage);
     return 0;
@@ -96,8 +96,8 @@ int runWorker(const WorkerOptions& options) {
       return 1;
     }
     int error = 0;
-    UniqueFd connection = acceptConnection(listener.get(), &error);
-    if (!connection) {
+    platform::UniqueFd connection = acceptConnection(listener.get(), &error);
+    if (!connection.valid()) {
       sayWithCode("accept() failed with error ", error);
       return -1;
     }
