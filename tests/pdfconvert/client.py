@@ -36,8 +36,13 @@ def exchange(port, data, timeout=120.0, host="127.0.0.1"):
     closes the connection (b"" when it answers nothing). The sending side is
     closed after the data, so a worker waiting for more sees the end."""
     with socket.create_connection((host, port), timeout=timeout) as conn:
-        conn.sendall(data)
-        conn.shutdown(socket.SHUT_WR)
+        try:
+            conn.sendall(data)
+            conn.shutdown(socket.SHUT_WR)
+        except OSError:
+            # The worker may refuse a bad header and close before all was sent
+            # (reset, broken pipe, or not connected any more): read what it said.
+            pass
         chunks = []
         while True:
             try:
