@@ -108,7 +108,9 @@ bool PdfDocument::save(const std::string& path, std::string* error) const {
   } catch (const std::exception& e) {
     *error = e.what();
   }
-  if (fflush(file) != 0 || fsync(fileno(file)) != 0) {
+  // No fsync: the worker's caller reads the file at once on this machine, and
+  // the rename below already keeps readers from ever seeing half a file.
+  if (fflush(file) != 0) {
     if (written) *error = "Could not write " + partial + ": " + strerror(errno);
     written = false;
   }
