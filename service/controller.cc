@@ -13,7 +13,7 @@
 #include "service/controller_state.h"
 #include "service/logger.h"
 #include "service/orb_setup.h"
-#include "service/text.h"
+#include "service/standard_error.h"
 #include "service/transport_security.h"
 
 namespace VarnoServer {

@@ -4,7 +4,8 @@
 #include <exception>
 #include <utility>
 
-#include "service/text.h"
+#include "platform/strings.h"
+#include "service/standard_error.h"
 
 namespace VarnoServer {
 namespace {
@@ -156,8 +157,10 @@ void Logger::failFlusher(std::vector<Record> inFlight) {
 }
 
 void Logger::writeFallback(const Record& record) {
-  std::string line = "(" + std::to_string(record.level) + ") " + toUtf8(record.message.c_str());
-  for (const std::wstring& param : record.params) line += " # " + toUtf8(param.c_str());
+  // A text ends at its first null character, as a C string would.
+  std::string line =
+      "(" + std::to_string(record.level) + ") " + platform::toUtf8(record.message.c_str());
+  for (const std::wstring& param : record.params) line += " # " + platform::toUtf8(param.c_str());
   line += '\n';
   writeStderr(line);
 }

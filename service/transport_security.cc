@@ -1,6 +1,6 @@
 #include "service/transport_security.h"
 
-#include "service/text.h"
+#include "service/standard_error.h"
 
 namespace VarnoServer {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/strings.h"
 #include "service/manager/command.h"
 #include "service/manager/file_url.h"
 #include "service/manager/log_text.h"
 #include "service/manager/property_store.h"
-#include "service/manager/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -33,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // A record's message is the input; its parameters are the input's halves.
-  const std::wstring wide = ksvmanager::fromUtf8(text);
+  const std::wstring wide = platform::toWide(text);
   const std::vector<std::wstring> params = {wide.substr(0, wide.size() / 2), wide.substr(wide.size() / 2)};
-  ksvmanager::toUtf8(ksvmanager::formatRecord(7, wide, params));
+  platform::toUtf8(ksvmanager::formatRecord(7, wide, params));
   ksvmanager::filePathOfUrl(text);
   return 0;
 }

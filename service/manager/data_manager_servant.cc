@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/strings.h"
 #include "service/manager/file_url.h"
-#include "service/manager/utf8.h"
 
 namespace ksvmanager {
 
@@ -22,7 +22,9 @@ namespace {
 // The most one getBytes call hands out; a caller reads larger files in pieces.
 constexpr CORBA::LongLong kMaxBytesPerCall = 16 * 1024 * 1024;
 
-std::string text(const CORBA::WChar* wide) { return wide ? toUtf8(wide) : std::string(); }
+std::string text(const CORBA::WChar* wide) {
+  return wide ? platform::toUtf8(wide) : std::string();
+}
 
 svc::BufData* bufDataOf(const std::vector<uint8_t>& bytes) {
   auto* data = new svc::BufData(static_cast<CORBA::ULong>(bytes.size()));
@@ -81,7 +83,9 @@ void FileDataBufferServant::setContentType(const char* contentType) {
   contentType_ = contentType ? contentType : "";
 }
 
-CORBA::WChar* FileDataBufferServant::getFilePath() { return CORBA::wstring_dup(fromUtf8(path_).c_str()); }
+CORBA::WChar* FileDataBufferServant::getFilePath() {
+  return CORBA::wstring_dup(platform::toWide(path_).c_str());
+}
 
 DataManagerServant::DataManagerServant(Reporter& reporter, std::string tempDir, PortableServer::POA_ptr poa)
     : reporter_(reporter), tempDir_(std::move(tempDir)), poa_(PortableServer::POA::_duplicate(poa)) {}
@@ -109,7 +113,7 @@ CORBA::WChar* DataManagerServant::getTempFileName(CORBA::Boolean flag) {
   }
   reporter_.report("getTempFileName: " + pattern,
                    {{"op", "getTempFileName"}, {"flag", static_cast<bool>(flag)}, {"result", pattern}});
-  return CORBA::wstring_dup(fromUtf8(pattern).c_str());
+  return CORBA::wstring_dup(platform::toWide(pattern).c_str());
 }
 
 // Managed files are removed when the manager ends, so only files in the

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/strings.h"
 #include "service/manager/command.h"
 #include "service/manager/command_runner.h"
 #include "service/manager/manager_options.h"
@@ -20,7 +21,6 @@
 #include "service/manager/property_store.h"
 #include "service/manager/reporter.h"
 #include "service/manager/service_process.h"
-#include "service/manager/utf8.h"
 
 namespace fs = std::filesystem;
 using namespace ksvmanager;
@@ -140,10 +140,11 @@ int runManager(const ManagerOptions& options) {
     return failure("cannot create " + options.traceFile);
 
   const WorkFolder work(options.workDir, options.keepWorkDir);
-  const ServiceDirectories directories{fromUtf8(work.path() + "/temp"), fromUtf8(work.path() + "/persistent"),
-                                       fromUtf8(work.path() + "/native")};
+  const ServiceDirectories directories{platform::toWide(work.path() + "/temp"),
+                                       platform::toWide(work.path() + "/persistent"),
+                                       platform::toWide(work.path() + "/native")};
   for (const std::wstring* dir : {&directories.processTemp, &directories.persistent, &directories.native})
-    fs::create_directories(toUtf8(*dir));
+    fs::create_directories(platform::toUtf8(*dir));
 
   Observations observations;
   const ManagerOrb orb(reporter, observations, std::move(properties), directories,

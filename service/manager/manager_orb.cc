@@ -1,7 +1,7 @@
 #include "service/manager/manager_orb.h"
 
+#include "platform/strings.h"
 #include "service/manager/data_manager_servant.h"
-#include "service/manager/utf8.h"
 
 namespace ksvmanager {
 namespace {
@@ -28,8 +28,9 @@ ManagerOrb::ManagerOrb(Reporter& reporter, Observations& observations, PropertyS
 
   auto* manager = new ManagerServant(reporter, observations, std::move(properties), directories, faults);
   manager_ = activate(root.in(), manager);
-  CORBA::Object_var dataManager =
-      activate(root.in(), new DataManagerServant(reporter, toUtf8(directories.processTemp), root.in()));
+  CORBA::Object_var dataManager = activate(
+      root.in(),
+      new DataManagerServant(reporter, platform::toUtf8(directories.processTemp), root.in()));
   // Any object that is not a data manager will do as the wrong resource; the manager itself is one.
   manager->setResources(dataManager.in(), manager_.in());
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/strings.h"
 #include "service/manager/log_text.h"
-#include "service/manager/utf8.h"
 
 namespace ksvmanager {
 
@@ -16,7 +16,9 @@ namespace svc = com::varno::service;
 
 namespace {
 
-std::string text(const CORBA::WChar* wide) { return wide ? toUtf8(wide) : std::string(); }
+std::string text(const CORBA::WChar* wide) {
+  return wide ? platform::toUtf8(wide) : std::string();
+}
 
 std::vector<std::wstring> paramsOf(const svc::WStringSeq& params) {
   std::vector<std::wstring> out;
@@ -84,16 +86,18 @@ auto ManagerServant::answerProperty(const char* operation, const CORBA::WChar* n
     auto value = lookup(key);
     json answer;
     if constexpr (std::is_same_v<decltype(value), std::wstring>) {
-      answer = toUtf8(value);
+      answer = platform::toUtf8(value);
     } else {
       answer = value;
     }
-    reporter_.report(std::string(operation) + " " + toUtf8(key) + " = " + answer.dump(),
-                     {{"op", operation}, {"name", toUtf8(key)}, {"result", answer}});
+    reporter_.report(std::string(operation) + " " + platform::toUtf8(key) + " = " + answer.dump(),
+                     {{"op", operation}, {"name", platform::toUtf8(key)}, {"result", answer}});
     return value;
   } catch (const PropertyError& e) {
-    reporter_.report(std::string(operation) + " " + toUtf8(key) + ": " + e.what(),
-                     {{"op", operation}, {"name", toUtf8(key)}, {"raised", "NoSuchPropertyException"},
+    reporter_.report(std::string(operation) + " " + platform::toUtf8(key) + ": " + e.what(),
+                     {{"op", operation},
+                      {"name", platform::toUtf8(key)},
+                      {"raised", "NoSuchPropertyException"},
                       {"message", e.what()}});
     throw svc::NoSuchPropertyException(e.what());
   }
@@ -123,8 +127,9 @@ CORBA::Float ManagerServant::getConfigPropertyFloat(const CORBA::WChar* name) {
 void ManagerServant::setProperty(const char* operation, const CORBA::WChar* name, std::wstring value) {
   exitIfAsked(operation);
   const std::wstring key = name ? name : L"";
-  reporter_.report(std::string(operation) + " " + toUtf8(key) + " = " + toUtf8(value),
-                   {{"op", operation}, {"name", toUtf8(key)}, {"value", toUtf8(value)}});
+  reporter_.report(
+      std::string(operation) + " " + platform::toUtf8(key) + " = " + platform::toUtf8(value),
+      {{"op", operation}, {"name", platform::toUtf8(key)}, {"value", platform::toUtf8(value)}});
   std::lock_guard lock(propertiesMutex_);
   properties_.setConfig(key, std::move(value));
 }
@@ -177,7 +182,8 @@ CORBA::Object_ptr ManagerServant::getResource(const CORBA::WChar* name) {
 
 CORBA::WChar* ManagerServant::directory(const char* operation, const std::wstring& path) {
   exitIfAsked(operation);
-  reporter_.report(std::string(operation) + ": " + toUtf8(path), {{"op", operation}, {"result", toUtf8(path)}});
+  reporter_.report(std::string(operation) + ": " + platform::toUtf8(path),
+                   {{"op", operation}, {"result", platform::toUtf8(path)}});
   return CORBA::wstring_dup(path.c_str());
 }
 
@@ -200,9 +206,10 @@ void ManagerServant::log(const svc::LogRecordSeq& records) {
     const std::wstring message = record.message.in() ? record.message.in() : L"";
     const std::vector<std::wstring> params = paramsOf(record.params);
     json paramTexts = json::array();
-    for (const std::wstring& p : params) paramTexts.push_back(toUtf8(p));
-    entries.push_back({{"level", record.level}, {"message", toUtf8(message)}, {"params", paramTexts}});
-    lines.push_back(toUtf8(formatRecord(record.level, message, params)));
+    for (const std::wstring& p : params) paramTexts.push_back(platform::toUtf8(p));
+    entries.push_back(
+        {{"level", record.level}, {"message", platform::toUtf8(message)}, {"params", paramTexts}});
+    lines.push_back(platform::toUtf8(formatRecord(record.level, message, params)));
   }
   if (faults_.logRaises) {
     reporter_.report("log: " + std::to_string(records.length()) + " records refused",
@@ -223,8 +230,10 @@ void ManagerServant::logJdk(const svc::JdkLogRecordSeq& records) {
   for (CORBA::ULong i = 0; i < records.length(); ++i) {
     const svc::JdkLogRecord& record = records[i];
     const std::vector<std::wstring> params = paramsOf(record.params);
-    const std::string line = text(record.loggerName.in()) + " " +
-                             toUtf8(formatRecord(record.level, record.message.in() ? record.message.in() : L"", params));
+    const std::string line =
+        text(record.loggerName.in()) + " " +
+        platform::toUtf8(
+            formatRecord(record.level, record.message.in() ? record.message.in() : L"", params));
     entries.push_back({{"logger", text(record.loggerName.in())}, {"level", record.level}, {"line", line}});
     reporter_.say("logJdk " + line);
     observations_.addRecordText(line);

@@ -7,7 +7,7 @@
 #include <cwctype>
 #include <limits>
 
-#include "service/manager/utf8.h"
+#include "platform/strings.h"
 
 namespace ksvmanager {
 namespace {
@@ -19,7 +19,9 @@ std::string_view trim(std::string_view s) {
   return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
 }
 
-std::string narrow(const std::wstring& name) { return toUtf8(name); }
+std::string narrow(const std::wstring& name) {
+  return platform::toUtf8(name);
+}
 
 [[noreturn]] void wrongType(const std::wstring& name, const std::wstring& value, const char* type) {
   throw PropertyError("Property " + narrow(name) + " is not " + type + ": " + narrow(value));
@@ -47,7 +49,7 @@ PropertyStore PropertyStore::parse(std::string_view text) {
       if (inner == "config") {
         section = &store.config_;
       } else if (inner == "deploy" || inner.starts_with("deploy ") || inner.starts_with("deploy\t")) {
-        section = &store.deploy_[fromUtf8(trim(inner.substr(6)))];
+        section = &store.deploy_[platform::toWide(trim(inner.substr(6)))];
       } else {
         throw PropertyFileError("line " + std::to_string(lineNumber) + ": unknown section [" +
                                 std::string(inner) + "]");
@@ -57,7 +59,8 @@ PropertyStore PropertyStore::parse(std::string_view text) {
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos || trim(line.substr(0, equals)).empty())
       throw PropertyFileError("line " + std::to_string(lineNumber) + ": expected name = value");
-    (*section)[fromUtf8(trim(line.substr(0, equals)))] = fromUtf8(trim(line.substr(equals + 1)));
+    (*section)[platform::toWide(trim(line.substr(0, equals)))] =
+        platform::toWide(trim(line.substr(equals + 1)));
   }
   return store;
 }

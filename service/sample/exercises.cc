@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ksv/ksv.h"
-#include "service/sample/wide.h"
+#include "platform/strings.h"
 
 namespace ksvsample {
 
@@ -38,24 +38,24 @@ std::wstring valueOf(const PropertyRequest& request, const std::wstring& name) {
     std::swprintf(text, std::size(text), L"%.9g", static_cast<double>(value));
     return text;
   }
-  const std::wstring qualifier = widen(request.qualifier);
+  const std::wstring qualifier = platform::toWide(request.qualifier);
   return WideResult(VarnoServer::getDeployPropertyString(name.c_str(), qualifier.c_str())).text;
 }
 
 void logSystemException(const wchar_t* what, const CORBA::SystemException& e) {
-  const std::wstring name = widen(e._name());
+  const std::wstring name = platform::toWide(e._name());
   logEvent(LevelError, L"$$$/KsvSample/systemException=^0 failed: ^1", what, name.c_str());
 }
 
 void logInvalidSource(const svc::InvalidSourceException& e) {
-  const std::wstring message = widen(e.message.in());
+  const std::wstring message = platform::toWide(e.message.in());
   logEvent(LevelError, L"$$$/KsvSample/invalidSource=InvalidSourceException: ^0", message.c_str());
 }
 
 // Writes a few bytes, makes a data buffer over the file and reads them back.
 void readBackThroughBuffer(const std::wstring& path) {
   const std::string content = "KsvSample data";
-  std::ofstream(narrow(path.c_str()), std::ios::binary) << content;
+  std::ofstream(platform::toUtf8(path), std::ios::binary) << content;
   svc::FileDataBuffer_var buffer = VarnoServer::createFileDataBuffer(path.c_str());
   if (CORBA::is_nil(buffer.in())) return;  // the library logged why
   WideResult filePath(VarnoServer::getFilePath(buffer.in()));
@@ -64,7 +64,7 @@ void readBackThroughBuffer(const std::wstring& path) {
   svc::BufData_var bytes = buffer->getBytes(0, length);
   const std::string read(reinterpret_cast<const char*>(bytes->get_buffer()), bytes->length());
   const std::wstring lengthText = std::to_wstring(length);
-  const std::wstring readText = widen(read);
+  const std::wstring readText = platform::toWide(read);
   logEvent(LevelDebug, L"$$$/KsvSample/bufferContent=Buffer holds ^0 bytes: ^1", lengthText.c_str(), readText.c_str());
   // A reference held as a plain DataBuffer narrows back to a file buffer.
   svc::DataBuffer_var plain = svc::DataBuffer::_duplicate(buffer.in());
@@ -77,8 +77,8 @@ void readBackThroughBuffer(const std::wstring& path) {
 
 void readProperties(const std::vector<PropertyRequest>& properties) {
   for (const PropertyRequest& request : properties) {
-    const std::wstring name = widen(request.name);
-    const std::wstring kind = widen(request.kind);
+    const std::wstring name = platform::toWide(request.name);
+    const std::wstring kind = platform::toWide(request.kind);
     try {
       const std::wstring value = valueOf(request, name);
       logEvent(LevelDebug, L"$$$/KsvSample/property=Property ^0 (^1) is ^2", name.c_str(), kind.c_str(), value.c_str());
@@ -86,7 +86,7 @@ void readProperties(const std::vector<PropertyRequest>& properties) {
       // The message is handed over once; a second call finds nothing.
       const char* message = e.getMessage();
       const char* again = e.getMessage();
-      const std::wstring text = widen(message ? message : "(null)");
+      const std::wstring text = platform::toWide(message ? message : "(null)");
       logEvent(LevelError, L"$$$/KsvSample/invalidProperty=Property ^0 is invalid: ^1 (second getMessage: ^2)",
                name.c_str(), text.c_str(), again ? L"a message" : L"null");
       CORBA::string_free(const_cast<char*>(message));
@@ -126,7 +126,7 @@ void useTempFile() {
 }
 
 void useDataBuffer(const std::string& path) {
-  const std::wstring widePath = widen(path);
+  const std::wstring widePath = platform::toWide(path);
   try {
     svc::FileDataBuffer_var buffer = VarnoServer::createFileDataBuffer(widePath.c_str());
     if (!CORBA::is_nil(buffer.in())) {
@@ -146,7 +146,7 @@ void askPathOfNullBuffer() {
 }
 
 void manageFile(const std::string& path) {
-  const std::wstring widePath = widen(path);
+  const std::wstring widePath = platform::toWide(path);
   try {
     CORBA::Object_var resource = VarnoServer::getResource(L"DataManagerService");
     svc::DataManager_var dataManager = svc::DataManager::_narrow(resource.in());

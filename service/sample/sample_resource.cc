@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "service/sample/wide.h"
+#include "platform/strings.h"
 
 namespace ksvsample {
 
@@ -19,7 +19,7 @@ RequestServant::~RequestServant() {
 
 char* RequestServant::echo(const char* text) {
   const std::wstring number = std::to_wstring(request_);
-  const std::wstring wideText = widen(text ? text : "");
+  const std::wstring wideText = platform::toWide(text ? text : "");
   logEvent(VarnoServer::LevelDebug, L"$$$/KsvSample/echo=Request ^0 echoes ^1", number.c_str(), wideText.c_str());
   return CORBA::string_dup(("KsvSample: " + std::string(text ? text : "")).c_str());
 }
@@ -32,7 +32,7 @@ PortableServer::Servant SampleResource::newRequestHandler() {
   auto* servant = new RequestServant(request_, mainThread_);
   const std::wstring number = std::to_wstring(request_);
   CORBA::String_var poa = servant->poaName();
-  const std::wstring poaName = widen(poa.in());
+  const std::wstring poaName = platform::toWide(poa.in());
   // One event below, at and above the default threshold of 7, so that a
   // manager sees what its log level lets through.
   logEvent(VarnoServer::LevelDebug, L"$$$/KsvSample/request=Request ^0 started in ^1", number.c_str(), poaName.c_str());
