@@ -6,26 +6,10 @@
 #include <cerrno>
 
 #include "platform/process.h"
+#include "platform/unique_fd.h"
 
 namespace folderpick {
 namespace {
-
-// Closes a descriptor when it goes out of scope.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() { reset(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
 
 std::string readAll(int fd) {
   std::string data;
@@ -47,8 +31,8 @@ std::optional<std::string> runFolderDialog(const std::string& helperPath, std::s
   // Close-on-exec, so that programs other threads start meanwhile do not hold
   // the pipe open; the helper gets its end as kAnswerDescriptor.
   if (pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
-  Fd readEnd(ends[0]);
-  Fd writeEnd(ends[1]);
+  platform::UniqueFd readEnd(ends[0]);
+  platform::UniqueFd writeEnd(ends[1]);
 
   platform::StartOptions options;
   options.passDescriptors = {{writeEnd.get(), kAnswerDescriptor}};
