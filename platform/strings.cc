@@ -43,12 +43,11 @@ struct Decoded {
 // The code point of the UTF-8 sequence at text[i] (which must exist).
 Decoded decodeUtf8(std::string_view text, std::size_t i) {
   const unsigned char lead = static_cast<unsigned char>(text[i]);
+  if (lead < 0x80) return {lead, 1};
   std::size_t length = 0;
   char32_t c = 0;
   char32_t minimum = 0;
-  if (lead < 0x80) {
-    return {lead, 1};
-  } else if ((lead & 0xE0) == 0xC0) {
+  if ((lead & 0xE0) == 0xC0) {
     length = 2, c = lead & 0x1F, minimum = 0x80;
   } else if ((lead & 0xF0) == 0xE0) {
     length = 3, c = lead & 0x0F, minimum = 0x800;
