@@ -23,8 +23,8 @@ constexpr int kLifeLineFd = 5;
 
 // A copy of fd at number 10 or above, so that handing descriptors to the
 // guard at 0 to 5 never overwrites one that is still to be handed over.
-UniqueFd highCopy(int fd) {
-  return UniqueFd(fcntl(fd, F_DUPFD_CLOEXEC, 10));
+platform::UniqueFd highCopy(int fd) {
+  return platform::UniqueFd(fcntl(fd, F_DUPFD_CLOEXEC, 10));
 }
 
 std::string systemError(const std::string& what, int error) {
@@ -103,23 +103,23 @@ std::unique_ptr<BrowserProcess> BrowserProcess::start(const BrowserOptions& opti
     *error = systemError("Could not create the browser's pipe", errno);
     return nullptr;
   }
-  UniqueFd ours(pair[0]), theirs(pair[1]);
+  platform::UniqueFd ours(pair[0]), theirs(pair[1]);
   int life[2];
   if (pipe2(life, O_CLOEXEC) != 0) {
     *error = systemError("Could not create the browser's life line", errno);
     return nullptr;
   }
-  UniqueFd lifeRead(life[0]), lifeWrite(life[1]);
+  platform::UniqueFd lifeRead(life[0]), lifeWrite(life[1]);
 
-  UniqueFd input(open("/dev/null", O_RDONLY | O_CLOEXEC));
-  UniqueFd output(options.logFile.empty() ? open("/dev/null", O_WRONLY | O_CLOEXEC)
+  platform::UniqueFd input(open("/dev/null", O_RDONLY | O_CLOEXEC));
+  platform::UniqueFd output(options.logFile.empty() ? open("/dev/null", O_WRONLY | O_CLOEXEC)
                                           : open(options.logFile.c_str(),
                                                  O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
   if (!input.valid() || !output.valid()) {
     *error = systemError("Could not open the browser's output " + options.logFile, errno);
     return nullptr;
   }
-  UniqueFd inputHigh = highCopy(input.get()), outputHigh = highCopy(output.get()),
+  platform::UniqueFd inputHigh = highCopy(input.get()), outputHigh = highCopy(output.get()),
            pipeHigh = highCopy(theirs.get()), lifeHigh = highCopy(lifeRead.get());
   if (!inputHigh.valid() || !outputHigh.valid() || !pipeHigh.valid() || !lifeHigh.valid()) {
     *error = systemError("Could not prepare the browser's descriptors", errno);

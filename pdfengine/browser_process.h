@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "pdfengine/unique_fd.h"
+#include "platform/unique_fd.h"
 #include "platform/process.h"
 
 namespace pdfengine {
@@ -42,8 +42,8 @@ class BrowserProcess {
  private:
   BrowserProcess() = default;
 
-  UniqueFd pipe_;
-  UniqueFd lifeLine_;
+  platform::UniqueFd pipe_;
+  platform::UniqueFd lifeLine_;
   platform::Process guard_;
   std::string scratchFolder_;
 };

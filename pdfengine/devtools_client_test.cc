@@ -6,7 +6,7 @@
 #include <string>
 
 #include "pdfengine/message_framing.h"
-#include "pdfengine/unique_fd.h"
+#include "platform/unique_fd.h"
 
 namespace pdfengine {
 namespace {
@@ -41,7 +41,7 @@ class DevToolsClientTest : public ::testing::Test {
   }
   static Deadline soon() { return Clock::now() + std::chrono::milliseconds(200); }
 
-  UniqueFd ours_, browser_;
+  platform::UniqueFd ours_, browser_;
 };
 
 TEST_F(DevToolsClientTest, MatchesRepliesAndQueuesEvents) {

@@ -13,7 +13,7 @@
 #include "pdfengine/font_setup.h"
 #include "pdfengine/qdl_api.h"
 #include "pdfengine/qdl_library.h"
-#include "pdfengine/text_encoding.h"
+#include "platform/strings.h"
 
 namespace pdfengine {
 namespace {
@@ -54,9 +54,14 @@ std::string environmentOr(const char* name, const char* fallback) {
   return value && *value ? value : fallback;
 }
 
+// A zero-terminated UTF-16 text of the init record as UTF-8; empty for null.
+std::string utf8Text(const QdlUniChar* text) {
+  return text ? platform::toUtf8(platform::fromUtf16(text)) : std::string();
+}
+
 std::vector<std::string> textsOf(const QdlUniChar* const* list, uint32_t count) {
   std::vector<std::string> texts;
-  for (uint32_t i = 0; list && i < count; ++i) texts.push_back(utf8FromUtf16(list[i]));
+  for (uint32_t i = 0; list && i < count; ++i) texts.push_back(utf8Text(list[i]));
   return texts;
 }
 
@@ -80,8 +85,8 @@ QDL_EXPORT int32_t QDLInit(const QdlInitRecord* record) {
     fonts.folders = textsOf(record->resourceFolders, record->resourceFolderCount);
     if (record->fontCacheFiles)
       fonts.cacheFiles = textsOf(record->fontCacheFiles, record->resourceFolderCount);
-    fonts.commonCacheFile = utf8FromUtf16(record->commonFontCacheFile);
-    fonts.systemCacheFile = utf8FromUtf16(record->systemFontCacheFile);
+    fonts.commonCacheFile = utf8Text(record->commonFontCacheFile);
+    fonts.systemCacheFile = utf8Text(record->systemFontCacheFile);
     writeFontCacheFiles(fonts);
 
     RendererOptions options;

@@ -1,6 +1,6 @@
 #include "pdfengine/qdl_objects.h"
 
-#include "pdfengine/text_encoding.h"
+#include "platform/strings.h"
 
 namespace pdfengine {
 namespace {
@@ -37,7 +37,7 @@ std::string baseUrlOf(const QdlDictRec& settings) {
 
 const char16_t* wideContentOf(QdlTextRec& text) {
   if (!text.wideReady) {
-    text.wide = utf16FromUtf8(text.bytes);
+    text.wide = platform::toUtf16(platform::toWide(text.bytes));
     text.wideReady = true;
   }
   return text.wide.c_str();

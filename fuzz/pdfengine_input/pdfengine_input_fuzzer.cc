@@ -9,7 +9,7 @@
 #include "pdfengine/base64.h"
 #include "pdfengine/message_framing.h"
 #include "pdfengine/page_source.h"
-#include "pdfengine/text_encoding.h"
+#include "platform/strings.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (const auto bytes = decodeBase64(input)) check(bytes->size() <= size / 4 * 3 + 2);
 
   // Converting once replaces what is malformed; after that nothing changes.
-  const std::u16string wide = utf16FromUtf8(input);
-  check(utf16FromUtf8(utf8FromUtf16(wide)) == wide);
+  const std::u16string wide = platform::toUtf16(platform::toWide(input));
+  check(platform::toUtf16(platform::toWide(platform::toUtf8(platform::fromUtf16(wide)))) == wide);
   return 0;
 }
