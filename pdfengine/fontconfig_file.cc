@@ -1,35 +1,8 @@
 #include "pdfengine/fontconfig_file.h"
 
+#include "pdfengine/xml_escape.h"
+
 namespace pdfengine {
-namespace {
-
-std::string escapeXml(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        out.push_back(c);
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 std::string fontconfigText(const FontConfiguration& configuration) {
   std::string text =

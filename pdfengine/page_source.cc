@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "pdfengine/xml_escape.h"
+
 namespace pdfengine {
 namespace {
 
@@ -44,29 +46,6 @@ std::string percentDecode(std::string_view text) {
       i += 2;
     } else {
       out.push_back(text[i]);
-    }
-  }
-  return out;
-}
-
-std::string escapeAttribute(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out.push_back(c);
     }
   }
   return out;
@@ -144,7 +123,7 @@ std::optional<std::string> filePathOfUrl(std::string_view url) {
 }
 
 std::string withBaseHref(std::string_view html, std::string_view baseUrl) {
-  const std::string base = "<base href=\"" + escapeAttribute(baseUrl) + "\">";
+  const std::string base = "<base href=\"" + escapeXml(baseUrl) + "\">";
   size_t at = endOfStartTag(html, "head");
   if (at == std::string_view::npos) at = endOfStartTag(html, "html");
   if (at == std::string_view::npos) {
