@@ -44,14 +44,19 @@ void retireRequestPoa() {
     ++state.retiringPoas;
   }
   std::thread([poa, &state] {
+    bool shuttingDown;
     {
       std::lock_guard<std::mutex> lock(state.mutex);
-      if (!state.shuttingDown) {
-        try {
-          poa->destroy(true, true);
-        } catch (const CORBA::Exception&) {
-          // Already destroyed with the ORB; nothing is left to retire.
-        }
+      shuttingDown = state.shuttingDown;
+    }
+    // The destruction waits for the POA's calls in progress, which run on the
+    // main thread; the lock is not held meanwhile, since the main thread takes
+    // it too (waitForWorkController, getPOA) and would never run those calls.
+    if (!shuttingDown) {
+      try {
+        poa->destroy(true, true);
+      } catch (const CORBA::Exception&) {
+        // Already destroyed with the ORB; nothing is left to retire.
       }
     }
     CORBA::release(poa);

@@ -35,6 +35,18 @@ def test_each_cycle_gets_a_fresh_request_poa_and_its_servant_goes_after_done(man
     assert done == [["1", "commit"], ["2", "rollback"]]
 
 
+@pytest.mark.parametrize("work_loop", [False, True], ids=["runController", "work loop"])
+def test_asking_after_a_handler_while_its_poa_is_destroyed_never_stalls_the_service(manager, work_loop):
+    # "gone" calls the old handler while its request POA is being destroyed; the
+    # destruction waits for that call, which the main thread must still serve.
+    # A stall there shows up on some cycles only, so there are many of them.
+    cycles = 40
+    script = "wait ready\n" + "new\ncall echo hi\ndone\ngone\n" * cycles
+    run = manager(script, *(["--work-loop"] if work_loop else []))
+    assert run.returncode == 0, run.stdout + run.stderr
+    assert run.cmds("gone") == [{"cmd": "gone", "result": True}] * cycles
+
+
 @pytest.mark.parametrize("answer, prepared", [(1, True), (2, False), (0, False)])
 def test_prepare_is_true_only_when_the_handler_answers_1(manager, answer, prepared):
     run = manager("wait ready\nnew\nprepare\ndone\n", "--prepare-answer", str(answer))
