@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "launcher/jvm/temp_folder_for_test.h"
+#include "launcher/temp_folder_for_test.h"
 #include "launcher/launcher_errors.h"
 #include "launcher/message_table.h"
 #include "platform/locale_language.h"

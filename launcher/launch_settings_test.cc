@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "launcher/environment.h"
-#include "launcher/jvm/temp_folder_for_test.h"
+#include "launcher/temp_folder_for_test.h"
 #include "launcher/launch_properties_file.h"
 #include "launcher/properties_table.h"
 #include "platform/strings.h"

@@ -8,6 +8,7 @@
 
 #include "launcher/launcher_errors.h"
 #include "launcher/path_list.h"
+#include "launcher/temp_folder_for_test.h"
 
 namespace launcher {
 namespace {
@@ -16,23 +17,14 @@ namespace fs = std::filesystem;
 
 class LauncherFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("launcher-files-test-" + std::to_string(getpid()));
-    fs::create_directories(root_);
-    root_ = fs::canonical(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
   // Creates the files (and their folders) under the root; returns the root.
   std::wstring make(std::initializer_list<const char*> files) {
-    for (const char* file : files) {
-      fs::create_directories((root_ / file).parent_path());
-      std::ofstream(root_ / file) << "x";
-    }
-    return root_.wstring();
+    for (const char* file : files) folder_.file(file);
+    return folder_.path();
   }
 
-  fs::path root_;
+  TempFolderForTest folder_;
+  const fs::path root_ = fs::path(folder_.path());
 };
 
 TEST_F(LauncherFilesTest, FindsThePropertiesFileBesideTheExecutable) {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "launcher/jvm/temp_folder_for_test.h"
+#include "launcher/temp_folder_for_test.h"
 #include "platform/registry_store.h"
 #include "platform/strings.h"
 

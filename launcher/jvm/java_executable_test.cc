@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "launcher/jvm/jvm_test_printers.h"
-#include "launcher/jvm/temp_folder_for_test.h"
+#include "launcher/temp_folder_for_test.h"
 
 namespace launcher {
 namespace {

@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "launcher/jvm/jvm_search.h"
-#include "launcher/jvm/temp_folder_for_test.h"
+#include "launcher/temp_folder_for_test.h"
 #include "launcher/properties_table.h"
 #include "platform/strings.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "launcher/jvm/temp_folder_for_test.h"
+#include "launcher/temp_folder_for_test.h"
 #include "launcher/launcher_errors.h"
 
 namespace launcher {

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "launcher/jvm/jvm_test_printers.h"
-#include "launcher/jvm/temp_folder_for_test.h"
+#include "launcher/temp_folder_for_test.h"
 #include "launcher/launcher_errors.h"
 #include "platform/strings.h"
 

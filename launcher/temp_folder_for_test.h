@@ -19,7 +19,7 @@ class TempFolderForTest {
   TempFolderForTest() {
     static std::atomic<int> counter{0};
     root_ = std::filesystem::temp_directory_path() /
-            ("l2-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+            ("launcher-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_);
   }
