@@ -2,9 +2,10 @@
 # either run the demo of every deliverable or every test through CTest.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build demo test test-sanitize clean
+.PHONY: all deps build demo test test-sanitize test-tsan clean
 
 all: build
 
@@ -29,5 +30,12 @@ test-sanitize: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -L unit -j $(JOBS)
 
+# The service library's tests (label "ksv": unit and end-to-end) under
+# ThreadSanitizer: its logger, input watcher and retiring thread share state.
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRUK_TSAN=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target ksv_tests
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir $(TSAN_BUILD) --output-on-failure -L ksv -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

@@ -80,15 +80,13 @@ void Controller::construct(int argc, char** argv) {
     CORBA::Object_var root = state.orb->resolve_initial_references("RootPOA");
     state.rootPoa = PortableServer::POA::_narrow(root);
   });
-  PortableServer::POAManager_var poaManager;
   inPhase("activate the POAManager", [&] {
-    poaManager = state.rootPoa->the_POAManager();
-    poaManager->activate();
+    state.poaManager = state.rootPoa->the_POAManager();
+    state.poaManager->activate();
   });
-  CORBA::PolicyList policies;
-  inPhase("create the POA Policies", [&] { policies = serviceFactoryPolicies(state.orb, state.rootPoa); });
+  inPhase("create the POA Policies", [&] { state.poaPolicies = serviceFactoryPolicies(state.orb, state.rootPoa); });
   inPhase("create the manager POA",
-          [&] { state.managerPoa = state.rootPoa->create_POA("managerPOA", poaManager, policies); });
+          [&] { state.managerPoa = state.rootPoa->create_POA("managerPOA", state.poaManager, state.poaPolicies); });
   inPhase("activate the Controller",
           [&] { PortableServer::ObjectId_var id = state.managerPoa->activate_object(this); });
   inPhase("activate the Controller Delegate",
@@ -210,7 +208,7 @@ void Controller::destroy() {
   controller->done(false);
   Logger::instance().stop();
   shutdownOrb();
-  waitForRetiredPoas();
+  stopRetiringPoas();
   state.controller = nullptr;
   state.destroyed = true;
   controller->tearDown();
@@ -233,6 +231,8 @@ void Controller::tearDown() {
   }
   state.rootPoa = PortableServer::POA::_nil();
   state.managerPoa = PortableServer::POA::_nil();
+  state.poaManager = PortableServer::POAManager::_nil();
+  state.poaPolicies.length(0);
   state.requestPoa = PortableServer::POA::_nil();
   state.handler = nullptr;
   manager_ = svc::Manager::_nil();

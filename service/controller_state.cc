@@ -3,12 +3,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "service/controller.h"
 #include "service/logger.h"
-#include "service/orb_setup.h"
 
 namespace VarnoServer {
 
@@ -27,31 +27,27 @@ PortableServer::POA_ptr getPOA() {
   ControllerState& state = controllerState();
   if (!CORBA::is_nil(state.requestPoa)) return state.requestPoa;
   if (!controllerConnected()) return PortableServer::POA::_nil();
-  CORBA::PolicyList policies = serviceFactoryPolicies(state.orb, state.rootPoa);
-  PortableServer::POAManager_var poaManager = state.rootPoa->the_POAManager();
   std::lock_guard<std::mutex> lock(state.mutex);
   const std::string name = "req-" + std::to_string(++state.requestCounter);
-  state.requestPoa = state.rootPoa->create_POA(name.c_str(), poaManager, policies);
+  state.requestPoa = state.rootPoa->create_POA(name.c_str(), state.poaManager, state.poaPolicies);
   return state.requestPoa;
 }
 
-void retireRequestPoa() {
-  ControllerState& state = controllerState();
-  if (CORBA::is_nil(state.requestPoa)) return;
-  PortableServer::POA_ptr poa = state.requestPoa._retn();
-  {
-    std::lock_guard<std::mutex> lock(state.mutex);
-    ++state.retiringPoas;
-  }
-  std::thread([poa, &state] {
-    bool shuttingDown;
-    {
-      std::lock_guard<std::mutex> lock(state.mutex);
-      shuttingDown = state.shuttingDown;
-    }
-    // The destruction waits for the POA's calls in progress, which run on the
-    // main thread; the lock is not held meanwhile, since the main thread takes
-    // it too (waitForWorkController, getPOA) and would never run those calls.
+namespace {
+
+// The retiring thread: destroys retired request POAs in the order they came.
+// The destruction waits for the POA's calls in progress, which run on the main
+// thread; the lock is not held meanwhile, since the main thread takes it too
+// (waitForWorkController, getPOA) and would never run those calls.
+void retireLoop(ControllerState& state) {
+  std::unique_lock<std::mutex> lock(state.mutex);
+  for (;;) {
+    state.retireWork.wait(lock, [&state] { return !state.retireQueue.empty() || state.retirerStopping; });
+    if (state.retireQueue.empty()) return;
+    PortableServer::POA_ptr poa = state.retireQueue.front();
+    state.retireQueue.pop_front();
+    const bool shuttingDown = state.shuttingDown;
+    lock.unlock();
     if (!shuttingDown) {
       try {
         poa->destroy(true, true);
@@ -60,16 +56,38 @@ void retireRequestPoa() {
       }
     }
     CORBA::release(poa);
-    std::lock_guard<std::mutex> lock(state.mutex);
+    lock.lock();
     --state.retiringPoas;
     state.retired.notify_all();
-  }).detach();
+  }
 }
 
-void waitForRetiredPoas() {
+}  // namespace
+
+// One long-lived thread retires every request POA: starting a thread per
+// request cost the manager's `done` call more than the rest of it.
+void retireRequestPoa() {
   ControllerState& state = controllerState();
-  std::unique_lock<std::mutex> lock(state.mutex);
-  state.retired.wait(lock, [&state] { return state.retiringPoas == 0; });
+  if (CORBA::is_nil(state.requestPoa)) return;
+  PortableServer::POA_ptr poa = state.requestPoa._retn();
+  {
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.retireQueue.push_back(poa);
+    ++state.retiringPoas;
+    if (!state.retirer.joinable()) state.retirer = std::thread(retireLoop, std::ref(state));
+  }
+  state.retireWork.notify_one();
+}
+
+void stopRetiringPoas() {
+  ControllerState& state = controllerState();
+  {
+    std::unique_lock<std::mutex> lock(state.mutex);
+    state.retired.wait(lock, [&state] { return state.retiringPoas == 0; });
+    state.retirerStopping = true;
+  }
+  state.retireWork.notify_one();
+  if (state.retirer.joinable()) state.retirer.join();
 }
 
 void shutdownOrb() {

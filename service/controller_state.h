@@ -6,7 +6,9 @@
 #include <omniORB4/CORBA.h>
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <thread>
 
 #include "ksv/controller.h"
 
@@ -20,6 +22,10 @@ struct ControllerState {
   CORBA::ORB_var orb;
   PortableServer::POA_var rootPoa;
   PortableServer::POA_var managerPoa;
+  // What every request POA is created with: the manager POA's policies and
+  // the root POA's manager, made once at construction.
+  PortableServer::POAManager_var poaManager;
+  CORBA::PolicyList poaPolicies;
   PortableServer::POA_var requestPoa;  // main thread only
   IResource* handler = nullptr;
   bool inputWatcherStarted = false;
@@ -27,8 +33,14 @@ struct ControllerState {
   std::mutex mutex;  // guards the fields below
   int requestCounter = 0;
   bool shuttingDown = false;
-  int retiringPoas = 0;  // request POAs being destroyed on their own threads
+  // Request POAs waiting for the retiring thread, and how many it has yet to
+  // finish (those queued and the one it is destroying).
+  std::deque<PortableServer::POA_ptr> retireQueue;
+  int retiringPoas = 0;
+  bool retirerStopping = false;
+  std::condition_variable retireWork;
   std::condition_variable retired;
+  std::thread retirer;
 };
 
 ControllerState& controllerState();
@@ -37,12 +49,13 @@ ControllerState& controllerState();
 bool controllerConnected();
 
 // Retires the current request POA: the next getPOA creates a new one, and the
-// old one is destroyed on a thread of its own (its servants' deletion then
+// old one is destroyed on the retiring thread (its servants' deletion then
 // comes back to the main thread).
 void retireRequestPoa();
 
-// Waits until no request POA is being destroyed.
-void waitForRetiredPoas();
+// Waits until every retired request POA is destroyed, then ends the retiring
+// thread.
+void stopRetiringPoas();
 
 // Starts, once, the thread that ends the service when standard input ends.
 void startInputWatcher();

@@ -1,6 +1,7 @@
 #include "service/logger.h"
 
 #include <cstdio>
+#include <cwchar>
 #include <exception>
 #include <utility>
 
@@ -11,8 +12,6 @@ namespace VarnoServer {
 namespace {
 
 constexpr int kInitialThreshold = 7;
-// A fresh batch has room for a few records; it grows as a burst fills it.
-constexpr size_t kInitialBatchCapacity = 5;
 // Halfway through a batch the producer yields once, so that the flusher gets a
 // chance to take the batch during a burst.
 constexpr size_t kYieldIndex = 25;
@@ -73,10 +72,13 @@ void Logger::logEvent(const wchar_t* message, int level, int count, const wchar_
     // Without a flusher every event goes to standard error, whatever its level.
     const bool toManager = running();
     if (toManager && level > logThreshold()) return;
-    Record record{level, orEmpty(message), {}};
+    // The texts are copied here, outside the lock; the batch then takes them over.
+    com::varno::service::LogRecord record;
+    record.level = level;
+    record.message = orEmpty(message);
     if (count > 0 && params != nullptr) {
-      record.params.reserve(count);
-      for (int i = 0; i < count; ++i) record.params.emplace_back(orEmpty(params[i]));
+      record.params.length(static_cast<CORBA::ULong>(count));
+      for (int i = 0; i < count; ++i) record.params[static_cast<CORBA::ULong>(i)] = orEmpty(params[i]);
     }
     if (!toManager || !enqueue(record)) writeFallback(record);
   } catch (...) {
@@ -84,19 +86,26 @@ void Logger::logEvent(const wchar_t* message, int level, int count, const wchar_
   }
 }
 
-bool Logger::enqueue(Record& record) {
-  size_t bytes = record.message.size() * 2;
-  for (const std::wstring& param : record.params) bytes += param.size() * 2;
+bool Logger::enqueue(com::varno::service::LogRecord& record) {
+  size_t bytes = std::wcslen(record.message.in()) * 2;
+  for (CORBA::ULong i = 0; i < record.params.length(); ++i) bytes += std::wcslen(record.params[i].in()) * 2;
   std::unique_lock<std::mutex> lock(mutex_);
   while (running_.load(std::memory_order_relaxed)) {
-    const bool newBatch = batch_.empty();
-    if (newBatch) batch_.reserve(kInitialBatchCapacity);
-    if (batch_.size() < kMaxBatchRecords && batchBytes_ < kMaxBatchBytes) {
-      const size_t index = batch_.size();
-      batch_.push_back(std::move(record));
+    const bool newBatch = batch_ == nullptr;
+    if (newBatch) batch_ = std::make_unique<Batch>(static_cast<CORBA::ULong>(kMaxBatchRecords));
+    if (!batchFull()) {
+      const CORBA::ULong index = batch_->length();
+      batch_->length(index + 1);
+      com::varno::service::LogRecord& slot = (*batch_)[index];
+      // Hands the copied texts over without copying them again.
+      slot.level = record.level;
+      slot.message = record.message._retn();
+      const CORBA::ULong paramCount = record.params.length();
+      slot.params.replace(paramCount, paramCount, record.params.get_buffer(true), true);
       batchBytes_ += bytes;
+      const bool wakeFlusher = newBatch || batchFull();
       lock.unlock();
-      if (newBatch) workCond_.notify_one();
+      if (wakeFlusher) workCond_.notify_one();
       if (index == kYieldIndex) std::this_thread::yield();
       return true;
     }
@@ -107,31 +116,22 @@ bool Logger::enqueue(Record& record) {
 
 int Logger::flushLoop() {
   for (;;) {
-    std::vector<Record> batch;
+    std::unique_ptr<Batch> batch;
     com::varno::service::Manager_var manager;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      workCond_.wait(lock, [this] { return !batch_.empty() || stopping_; });
-      if (batch_.empty()) return 0;
-      batch.swap(batch_);
+      workCond_.wait(lock, [this] { return batch_ != nullptr || stopping_; });
+      if (batch_ == nullptr) return 0;
+      workCond_.wait_for(lock, kGatherWindow, [this] { return batchFull() || stopping_; });
+      batch = std::move(batch_);
       batchBytes_ = 0;
       manager = com::varno::service::Manager::_duplicate(manager_);
     }
     spaceCond_.notify_all();
     try {
-      com::varno::service::LogRecordSeq records(static_cast<CORBA::ULong>(batch.size()));
-      records.length(static_cast<CORBA::ULong>(batch.size()));
-      for (CORBA::ULong i = 0; i < records.length(); ++i) {
-        const Record& from = batch[i];
-        com::varno::service::LogRecord& to = records[i];
-        to.level = from.level;
-        to.message = from.message.c_str();
-        to.params.length(static_cast<CORBA::ULong>(from.params.size()));
-        for (CORBA::ULong p = 0; p < to.params.length(); ++p) to.params[p] = from.params[p].c_str();
-      }
-      manager->log(records);
+      manager->log(*batch);
     } catch (...) {
-      failFlusher(std::move(batch));
+      failFlusher(*batch);
       return 1;
     }
   }
@@ -140,27 +140,30 @@ int Logger::flushLoop() {
 // The manager is gone or refused the batch: from now on events go to standard
 // error. The batch that failed and the one being filled are written there too,
 // rather than dropped.
-void Logger::failFlusher(std::vector<Record> inFlight) {
-  std::vector<Record> pending;
+void Logger::failFlusher(const Batch& inFlight) {
+  std::unique_ptr<Batch> pending;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
     running_.store(false, std::memory_order_release);
     manager_ = com::varno::service::Manager::_nil();
-    pending.swap(batch_);
+    pending = std::move(batch_);
     batchBytes_ = 0;
   }
   spaceCond_.notify_all();
   writeStderr("Unknown Exception in doFlush()\n");
-  for (const Record& record : inFlight) writeFallback(record);
-  for (const Record& record : pending) writeFallback(record);
+  writeFallback(inFlight);
+  if (pending != nullptr) writeFallback(*pending);
 }
 
-void Logger::writeFallback(const Record& record) {
+void Logger::writeFallback(const Batch& batch) {
+  for (CORBA::ULong i = 0; i < batch.length(); ++i) writeFallback(batch[i]);
+}
+
+void Logger::writeFallback(const com::varno::service::LogRecord& record) {
   // A text ends at its first null character, as a C string would.
-  std::string line =
-      "(" + std::to_string(record.level) + ") " + platform::toUtf8(record.message.c_str());
-  for (const std::wstring& param : record.params) line += " # " + platform::toUtf8(param.c_str());
+  std::string line = "(" + std::to_string(record.level) + ") " + platform::toUtf8(record.message.in());
+  for (CORBA::ULong i = 0; i < record.params.length(); ++i) line += " # " + platform::toUtf8(record.params[i].in());
   line += '\n';
   writeStderr(line);
 }

@@ -6,11 +6,11 @@
 #include <Manager.hh>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
-#include <string>
 #include <thread>
-#include <vector>
 
 namespace VarnoServer {
 
@@ -24,6 +24,11 @@ class Logger {
   // this many bytes (two per wide character of message and parameters).
   static constexpr size_t kMaxBatchRecords = 50;
   static constexpr size_t kMaxBatchBytes = 4096;
+  // A batch that is not full waits this long for more records before it is
+  // sent, so that a burst travels in few calls: without it the flusher takes
+  // each batch at its first record, and on a busy processor it then runs
+  // between the producer's records, sending one or two at a time.
+  static constexpr std::chrono::milliseconds kGatherWindow{1};
 
   // The process-wide logger. It lives until the process ends.
   static Logger& instance();
@@ -46,18 +51,19 @@ class Logger {
   bool running() const { return running_.load(std::memory_order_acquire); }
 
  private:
-  struct Record {
-    int level;
-    std::wstring message;
-    std::vector<std::wstring> params;
-  };
+  using Batch = com::varno::service::LogRecordSeq;
 
-  static void writeFallback(const Record& record);
+  static void writeFallback(const com::varno::service::LogRecord& record);
+  static void writeFallback(const Batch& batch);
   // Appends to the current batch; false when the flusher is not running.
-  bool enqueue(Record& record);
+  bool enqueue(com::varno::service::LogRecord& record);
+  // Whether the current batch takes no more records; the mutex is held.
+  bool batchFull() const {
+    return batch_ != nullptr && (batch_->length() >= kMaxBatchRecords || batchBytes_ >= kMaxBatchBytes);
+  }
   // The flusher thread's loop; 0 after a normal stop, 1 after a failure.
   int flushLoop();
-  void failFlusher(std::vector<Record> inFlight);
+  void failFlusher(const Batch& inFlight);
 
   std::mutex stopMutex_;  // serialises start and stop
   std::thread flusher_;
@@ -67,7 +73,9 @@ class Logger {
   std::mutex mutex_;  // guards everything below
   com::varno::service::Manager_var manager_;
   bool stopping_ = false;
-  std::vector<Record> batch_;
+  // The batch being filled: room for every record it may take is reserved
+  // when it is made, so appending never copies the records already in it.
+  std::unique_ptr<Batch> batch_;
   size_t batchBytes_ = 0;
   std::condition_variable workCond_;
   std::condition_variable spaceCond_;
