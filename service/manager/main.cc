@@ -147,8 +147,9 @@ int runManager(const ManagerOptions& options) {
     fs::create_directories(platform::toUtf8(*dir));
 
   Observations observations;
+  const std::chrono::seconds limit(options.timeoutSeconds);
   const ManagerOrb orb(reporter, observations, std::move(properties), directories,
-                       {options.logDelayMs, options.logRaises, options.dataManager, options.exitOn});
+                       {options.logDelayMs, options.logRaises, options.dataManager, options.exitOn}, limit);
   const std::string iorFile = options.iorFile.empty() ? work.path() + "/manager.ior" : options.iorFile;
   if (!(std::ofstream(iorFile, std::ios::trunc) << orb.managerReference() << "\n"))
     return failure("cannot write " + iorFile);
@@ -164,7 +165,6 @@ int runManager(const ManagerOptions& options) {
                     {{"cmd", "start"}, {"pid", service.pid()}, {"argv", argv}});
   }
 
-  const std::chrono::seconds limit(options.timeoutSeconds);
   CommandRunner runner(reporter, observations, service, limit);
   const bool ok = options.scriptFile.empty() ? runCommands(std::cin, isatty(0) != 0, runner, reporter)
                                              : runCommands(scriptFile, false, runner, reporter);

@@ -31,7 +31,8 @@ const char kManagerUsage[] =
     "                        object that is not a data manager)\n"
     "  --exit-on OP          end the manager abruptly (exit code 3) while it\n"
     "                        handles the Manager operation OP\n"
-    "  --timeout SEC         limit of wait and gone, and of the service's end (30)\n"
+    "  --timeout SEC         limit of wait and gone, of each call on the service,\n"
+    "                        and of the service's end (30)\n"
     "  --help                show this text\n"
     "\n";
 

@@ -16,12 +16,15 @@ CORBA::Object_ptr activate(PortableServer::POA_ptr poa, PortableServer::ServantB
 }  // namespace
 
 ManagerOrb::ManagerOrb(Reporter& reporter, Observations& observations, PropertyStore properties,
-                       const ServiceDirectories& directories, const ManagerFaults& faults) {
+                       const ServiceDirectories& directories, const ManagerFaults& faults,
+                       std::chrono::seconds callLimit) {
   // The manager answers on the loopback interface only.
   int argc = 1;
   char programName[] = "ksv-manager";
   char* argv[] = {programName, nullptr};
-  const char* options[][2] = {{"endPoint", "giop:tcp:127.0.0.1:"}, {nullptr, nullptr}};
+  const std::string callLimitMs = std::to_string(std::chrono::milliseconds(callLimit).count());
+  const char* options[][2] = {
+      {"endPoint", "giop:tcp:127.0.0.1:"}, {"clientCallTimeOutPeriod", callLimitMs.c_str()}, {nullptr, nullptr}};
   orb_ = CORBA::ORB_init(argc, argv, "", options);
   CORBA::Object_var rootObject = orb_->resolve_initial_references("RootPOA");
   PortableServer::POA_var root = PortableServer::POA::_narrow(rootObject.in());

@@ -4,6 +4,7 @@
 // manager the temporary files it handed out).
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include <omniORB4/CORBA.h>
@@ -14,8 +15,10 @@ namespace ksvmanager {
 
 class ManagerOrb {
  public:
+  // Each call the manager makes on the service fails with TIMEOUT when no
+  // answer comes within callLimit.
   ManagerOrb(Reporter& reporter, Observations& observations, PropertyStore properties,
-             const ServiceDirectories& directories, const ManagerFaults& faults);
+             const ServiceDirectories& directories, const ManagerFaults& faults, std::chrono::seconds callLimit);
   ~ManagerOrb();
   ManagerOrb(const ManagerOrb&) = delete;
   ManagerOrb& operator=(const ManagerOrb&) = delete;

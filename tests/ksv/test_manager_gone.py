@@ -1,4 +1,6 @@
 """A manager that disappears while the service runs."""
+import os
+import signal
 import subprocess
 
 from conftest import LIMIT, MANAGER, SAMPLE, environment
@@ -68,3 +70,28 @@ def test_a_manager_that_dies_before_answering_ready_ends_the_service(tmp_path):
         assert mgr.wait(timeout=LIMIT) == 3
     assert service.returncode == 1, service.stderr
     assert "ksv-sample: cannot tell the manager it is ready: COMM_FAILURE\n" in service.stderr
+
+
+def test_a_call_on_a_stalled_service_fails_after_the_timeout(tmp_path):
+    with subprocess.Popen([str(MANAGER), "--timeout", "2", "--", str(SAMPLE)], stdin=subprocess.PIPE,
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                          env=environment(tmp_path)) as mgr:
+        started = read_until(mgr.stdout, "(pid ")
+        pid = int(started.rsplit("(pid ", 1)[1].rstrip(")\n"))
+        mgr.stdin.write("wait ready\n")
+        mgr.stdin.flush()
+        read_until(mgr.stdout, "wait ready: ok")
+        os.kill(pid, signal.SIGSTOP)
+        try:
+            mgr.stdin.write("prepare\n")
+            mgr.stdin.close()
+            failed = read_until(mgr.stdout, "error: prepare:")
+            # The manager then ends the stalled service, which cannot close by itself.
+            read_until(mgr.stdout, "killing it")
+            assert mgr.wait(timeout=LIMIT) == 1
+        finally:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+    assert "TIMEOUT" in failed
