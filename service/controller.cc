@@ -199,16 +199,18 @@ void Controller::run() {
   }
 }
 
-// Ends a request in progress and shuts the ORB down. Pending log events are
-// delivered first: the ORB that carries them is destroyed with the controller.
+// Ends a request in progress and shuts the ORB down. The retired request POAs
+// are destroyed first, while this thread can still serve the calls their
+// destruction waits for; pending log events are delivered next: the ORB that
+// carries them is destroyed with the controller.
 void Controller::destroy() {
   ControllerState& state = controllerState();
   Controller* controller = state.controller;
   if (controller == nullptr) return;
   controller->done(false);
+  stopRetiringPoas();
   Logger::instance().stop();
   shutdownOrb();
-  stopRetiringPoas();
   state.controller = nullptr;
   state.destroyed = true;
   controller->tearDown();

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -81,9 +82,26 @@ void retireRequestPoa() {
 
 void stopRetiringPoas() {
   ControllerState& state = controllerState();
+  const auto allRetired = [&state] { return state.retiringPoas == 0; };
   {
     std::unique_lock<std::mutex> lock(state.mutex);
-    state.retired.wait(lock, [&state] { return state.retiringPoas == 0; });
+    // A POA's destruction waits for its calls in progress, and those run on
+    // this thread: it serves them while it waits, as long as the ORB runs.
+    bool serving = true;
+    while (!allRetired()) {
+      if (!serving) {
+        state.retired.wait(lock, allRetired);
+        break;
+      }
+      lock.unlock();
+      try {
+        if (state.orb->work_pending()) state.orb->perform_work();
+      } catch (const CORBA::BAD_INV_ORDER&) {
+        serving = false;  // shut down: the retiring thread destroys no more POAs
+      }
+      lock.lock();
+      state.retired.wait_for(lock, std::chrono::milliseconds(1), allRetired);
+    }
     state.retirerStopping = true;
   }
   state.retireWork.notify_one();

@@ -54,7 +54,7 @@ bool controllerConnected();
 void retireRequestPoa();
 
 // Waits until every retired request POA is destroyed, then ends the retiring
-// thread.
+// thread. Called on the main thread, which serves the ORB's calls meanwhile.
 void stopRetiringPoas();
 
 // Starts, once, the thread that ends the service when standard input ends.

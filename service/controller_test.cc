@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -193,6 +194,34 @@ TEST_F(ControllerTest, RequestCyclesUseFreshRequestPoas) {
     // The servants' POAs are destroyed on other threads; they are deleted here.
     while (handler.deletedOnMain < 2) performWorkController();
     destroyController();
+  });
+}
+
+// The host ends the service while a manager call waits for the main thread,
+// which the host no longer lends to the ORB: destroyController must return.
+TEST_F(ControllerTest, DestroyReturnsWhileACallWaitsForTheMainThread) {
+  inOwnProcess([] {
+    alarm(30);  // a hang ends the child with SIGALRM
+    FakeManager manager;
+    connectTo(manager);
+    svc::ControlAgent_var agent = manager.controller();
+    Handler handler;
+    registerResourceHandler(&handler);
+    svc::ControlAgentClientMethods_var greeter;
+    serveWhile([&] {
+      CORBA::Object_var servant = agent->newRequestHandler();
+      greeter = svc::ControlAgentClientMethods::_narrow(servant);
+    });
+    std::thread caller([&] {
+      try {
+        greeter->prepare();
+      } catch (const CORBA::Exception&) {
+        // The ORB went away under the call.
+      }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    destroyController();
+    caller.join();
   });
 }
 
