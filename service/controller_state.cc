@@ -89,17 +89,15 @@ void stopRetiringPoas() {
     // this thread: it serves them while it waits, as long as the ORB runs.
     bool serving = true;
     while (!allRetired()) {
-      if (!serving) {
-        state.retired.wait(lock, allRetired);
-        break;
+      if (serving) {
+        lock.unlock();
+        try {
+          if (state.orb->work_pending()) state.orb->perform_work();
+        } catch (const CORBA::BAD_INV_ORDER&) {
+          serving = false;  // shut down: the retiring thread destroys no more POAs
+        }
+        lock.lock();
       }
-      lock.unlock();
-      try {
-        if (state.orb->work_pending()) state.orb->perform_work();
-      } catch (const CORBA::BAD_INV_ORDER&) {
-        serving = false;  // shut down: the retiring thread destroys no more POAs
-      }
-      lock.lock();
       state.retired.wait_for(lock, std::chrono::milliseconds(1), allRetired);
     }
     state.retirerStopping = true;
