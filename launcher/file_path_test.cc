@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "launcher/launcher_errors.h"
+#include "launcher/temp_folder_for_test.h"
 #include "platform/file_system.h"
-#include "platform/strings.h"
 
 namespace launcher {
 namespace {
@@ -76,18 +73,12 @@ TEST(FilePathTest, FullPathJoinsTheCurrentDirectoryUnlessTheTextBeginsWithSlash)
   EXPECT_EQ(FilePath::fullPath(L"", false), L"");
 }
 
+// Each case has a folder of its own: the cases may run at the same time.
 class FilePathFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::path(::testing::TempDir()) / "file_path_files";
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    std::ofstream(folder_ / "five.txt", std::ios::binary) << "ab\r\nc";
-  }
-  FilePath in(const char* name) const {
-    return FilePath(platform::toWide((folder_ / name).string()));
-  }
-  std::filesystem::path folder_;
+  void SetUp() override { folder_.file("five.txt", "ab\r\nc"); }
+  FilePath in(const char* name) const { return FilePath(folder_.path(name)); }
+  TempFolderForTest folder_;
 };
 
 TEST_F(FilePathFilesTest, AsksTheSystemAboutFilesAndFolders) {
