@@ -73,10 +73,17 @@ std::uint64_t FilePath::size() const {
   return attributes && !attributes->directory ? attributes->size : 0;
 }
 
-std::unique_ptr<platform::TextInput> FilePath::openForRead() const {
-  int error = 0;
-  auto stream = platform::TextInput::open(hostPath(), &error);
-  if (!stream) throw FileException(path_, kOpenFailed);
+std::unique_ptr<platform::TextInput> FilePath::openForRead(std::wstring_view failureMessage) const {
+  platform::ReadFailure failure;
+  auto stream = platform::TextInput::open(hostPath(), &failure);
+  if (!stream) {
+    // The system's refusals keep the plain message; a name that leads to no
+    // regular file, or to one too large to be a real one, says so.
+    std::wstring message(failureMessage);
+    if (failure.reason != platform::ReadFailure::Reason::kSystem)
+      message += L" (" + platform::toWide(failure.describe()) + L")";
+    throw FileException(path_, message);
+  }
   return stream;
 }
 

@@ -43,9 +43,12 @@ class FilePath {
   // The file's size in bytes; 0 when it cannot be examined.
   std::uint64_t size() const;
 
-  // Opens the file as a text stream (CR LF read as LF, 0x1A ends it). Throws
-  // FileException "windows could not open the file specified" on failure.
-  std::unique_ptr<platform::TextInput> openForRead() const;
+  // Opens the file as a text stream (CR LF read as LF, 0x1A ends it); only a
+  // regular file of at most platform::kMaximumTextFileSize bytes is read.
+  // Throws FileException with `failureMessage` when it cannot be, followed by
+  // "(not a regular file)" or "(larger than N bytes)" for those refusals.
+  std::unique_ptr<platform::TextInput> openForRead(
+      std::wstring_view failureMessage = L"windows could not open the file specified") const;
   // Opens the file for writing with the fopen `mode` ("at" appends, creating
   // the file when needed). Throws FileException as openForRead does.
   std::unique_ptr<platform::TextOutput> openForAppend(std::string_view mode) const;

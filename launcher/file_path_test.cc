@@ -1,6 +1,10 @@
 #include "launcher/file_path.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "launcher/launcher_errors.h"
 #include "launcher/temp_folder_for_test.h"
@@ -112,6 +116,21 @@ TEST_F(FilePathFilesTest, OpensTextStreamsAndReportsFailures) {
     EXPECT_NE(std::string(e.what()).find("missing"), std::string::npos);
   }
   EXPECT_THROW(in("no/such.txt").openForAppend("at"), FileException);
+}
+
+// A FIFO would block the reader for ever, a device fill its memory: neither is
+// read, and the message says why.
+TEST_F(FilePathFilesTest, ReadsOnlyRegularFiles) {
+  ASSERT_EQ(::mkfifo(in("fifo").hostPath().c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", in("zero").hostPath());
+  for (const char* name : {"fifo", "zero", ""}) {
+    try {
+      in(name).openForRead(L"could not open file for read");
+      FAIL() << name << ": no exception";
+    } catch (const FileException& e) {
+      EXPECT_EQ(e.message(), L"could not open file for read (not a regular file)") << name;
+    }
+  }
 }
 
 }  // namespace

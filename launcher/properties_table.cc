@@ -55,15 +55,7 @@ std::wstring decodePropertyText(std::wstring_view text) {
   return platform::fromUtf16(std::u16string(decoded.begin(), decoded.end()));
 }
 
-void PropertiesTable::load(const FilePath& path) {
-  std::unique_ptr<platform::TextInput> input;
-  try {
-    input = path.openForRead();
-  } catch (const FileException&) {
-    throw FileException(path.path(), L"could not open file for read");
-  }
-  read(*input);
-}
+void PropertiesTable::load(const FilePath& path) { read(*path.openForRead(L"could not open file for read")); }
 
 void PropertiesTable::read(platform::TextInput& input) {
   while (!input.atEnd()) {

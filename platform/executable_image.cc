@@ -1,8 +1,8 @@
 #include "platform/executable_image.h"
 
-#include <fstream>
 
 #include "platform/pe_image.h"
+#include "platform/regular_file.h"
 
 namespace platform {
 namespace {
@@ -23,12 +23,8 @@ bool is64BitImage(std::string_view head) {
 }
 
 bool is64BitImageFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string head(4096, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<std::size_t>(in.gcount()));
-  return is64BitImage(head);
+  const std::optional<std::string> head = readRegularFileHead(path, 4096);
+  return head && is64BitImage(*head);
 }
 
 }  // namespace platform

@@ -38,6 +38,7 @@ TEST(ExecutableImageTest, TellsSixtyFourBitImages) {
 TEST(ExecutableImageTest, ReadsTheHeadOfAFile) {
   EXPECT_TRUE(is64BitImageFile("/proc/self/exe"));
   EXPECT_FALSE(is64BitImageFile("/no/such/file"));
+  EXPECT_FALSE(is64BitImageFile("/dev/zero"));
 }
 
 }  // namespace

@@ -18,24 +18,9 @@ std::string applyTextMode(std::string_view bytes) {
   return text;
 }
 
-std::unique_ptr<TextInput> TextInput::open(const std::string& path, int* error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    *error = errno;
-    return nullptr;
-  }
-  std::string bytes;
-  char buffer[8192];
-  std::size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, count);
-  const bool failed = std::ferror(file) != 0;
-  const int readError = errno;
-  std::fclose(file);
-  if (failed) {
-    *error = readError != 0 ? readError : EIO;
-    return nullptr;
-  }
-  return std::make_unique<TextInput>(bytes);
+std::unique_ptr<TextInput> TextInput::open(const std::string& path, ReadFailure* failure) {
+  const std::optional<std::string> bytes = readRegularFile(path, kMaximumTextFileSize, failure);
+  return bytes ? std::make_unique<TextInput>(*bytes) : nullptr;
 }
 
 TextInput::TextInput(std::string_view bytes) : text_(applyTextMode(bytes)) {}

@@ -3,12 +3,18 @@
 // becomes LF and a byte 0x1A ends the file. Files we write hold LF line ends.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/regular_file.h"
+
 namespace platform {
+
+// The largest text file read: a thousand times a large properties file.
+inline constexpr std::uint64_t kMaximumTextFileSize = 16u << 20;
 
 // The characters text-mode reading yields for `bytes`: each CR directly followed
 // by LF is dropped, and everything from the first 0x1A on is cut off.
@@ -17,9 +23,10 @@ std::string applyTextMode(std::string_view bytes);
 // A text stream being read, one byte per character (0 to 255).
 class TextInput {
  public:
-  // Reads the whole file at `path`; nothing, with *error set to the errno
-  // value, when it cannot be opened or read.
-  static std::unique_ptr<TextInput> open(const std::string& path, int* error);
+  // Reads the whole file at `path`, a regular file of at most
+  // kMaximumTextFileSize bytes; nothing, with *failure (when given) saying
+  // why, when it cannot be read.
+  static std::unique_ptr<TextInput> open(const std::string& path, ReadFailure* failure = nullptr);
 
   // A stream over bytes already in memory; text mode is applied to them.
   explicit TextInput(std::string_view bytes);

@@ -58,14 +58,16 @@ TEST(TextFileTest, OpensFilesAndReportsWhatFails) {
     EXPECT_TRUE(output->write(line));
     EXPECT_TRUE(output->close());
   }
-  auto input = TextInput::open(path, &error);
+  auto input = TextInput::open(path);
   ASSERT_TRUE(input);
   EXPECT_EQ(input->readLine(), "a=1");
   EXPECT_EQ(input->readLine(), "b=2");
 
-  EXPECT_FALSE(TextInput::open((folder / "missing").string(), &error));
-  EXPECT_EQ(error, ENOENT);
-  EXPECT_FALSE(TextInput::open(folder.string(), &error));  // a folder cannot be read
+  ReadFailure failure;
+  EXPECT_FALSE(TextInput::open((folder / "missing").string(), &failure));
+  EXPECT_EQ(failure.systemError, ENOENT);
+  EXPECT_FALSE(TextInput::open(folder.string(), &failure));  // a folder cannot be read
+  EXPECT_EQ(failure.reason, ReadFailure::Reason::kNotRegularFile);
   EXPECT_FALSE(TextOutput::open((folder / "no" / "such.txt").string(), "at", &error));
 }
 

@@ -3,10 +3,9 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <fstream>
-#include <vector>
 
 #include "platform/pe_image.h"
+#include "platform/regular_file.h"
 #include "platform/strings.h"
 
 namespace platform {
@@ -131,18 +130,6 @@ std::wstring textOf(std::string_view value) {
   return fromUtf16(units);
 }
 
-std::optional<std::string> readFile(const std::string& path, std::size_t limit) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes;
-  std::vector<char> buffer(std::min<std::size_t>(limit, 65536));
-  while (bytes.size() < limit && in.read(buffer.data(), static_cast<std::streamsize>(std::min(
-                                                            buffer.size(), limit - bytes.size())))
-                                         .gcount() > 0)
-    bytes.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
-  return bytes;
-}
-
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -150,7 +137,7 @@ std::string folderOf(const std::string& path) {
 }
 
 std::optional<VersionInfo> releaseFileBeside(const std::string& executable) {
-  const auto text = readFile(folderOf(folderOf(executable)) + "/release", 1u << 20);
+  const auto text = readRegularFileHead(folderOf(folderOf(executable)) + "/release", 1u << 20);
   return text ? parseJdkRelease(*text) : std::nullopt;
 }
 
@@ -226,10 +213,10 @@ std::optional<VersionInfo> parseJdkRelease(std::string_view text) {
 }
 
 std::optional<VersionInfo> readVersionInfo(const std::string& path) {
-  const auto head = readFile(path, 2);
+  const auto head = readRegularFileHead(path, 2);
   if (!head) return std::nullopt;
   if (head->substr(0, 2) == "MZ") {
-    const auto image = readFile(path, kMaximumImageSize);
+    const auto image = readRegularFileHead(path, kMaximumImageSize);
     return image ? parsePeVersionInfo(*image) : std::nullopt;
   }
   if (auto info = releaseFileBeside(path)) return info;

@@ -1,5 +1,7 @@
 #include "platform/version_info.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -103,6 +105,16 @@ TEST(VersionInfoTest, FindsTheReleaseFileAboveTheExecutableAndThroughLinks) {
   }
   EXPECT_FALSE(readVersionInfo((root / "usr" / "bin" / "other").string()));
   EXPECT_FALSE(readVersionInfo((root / "missing").string()));
+
+  // A FIFO is neither an executable nor a release file to read: nothing
+  // blocks waiting for a writer.
+  fs::create_directories(root / "fifo-jdk" / "bin");
+  ASSERT_EQ(::mkfifo((root / "fifo-jdk" / "release").c_str(), 0600), 0);
+  std::ofstream(root / "fifo-jdk" / "bin" / "java") << "\x7f"
+                                                       "ELF";
+  EXPECT_FALSE(readVersionInfo((root / "fifo-jdk" / "bin" / "java").string()));
+  ASSERT_EQ(::mkfifo((root / "fifo-java").c_str(), 0600), 0);
+  EXPECT_FALSE(readVersionInfo((root / "fifo-java").string()));
 
   const fs::path exe = root / "java.exe";
   std::ofstream(exe, std::ios::binary)

@@ -24,12 +24,7 @@ bool contains(std::wstring_view line, std::wstring_view key) { return line.find(
 
 }  // namespace
 
-void JvmSpec::load(const FilePath& path) {
-  int error = 0;
-  std::unique_ptr<platform::TextInput> input = platform::TextInput::open(path.hostPath(), &error);
-  if (!input) throw FileException(path.path(), L"could not open file for read");
-  read(*input);
-}
+void JvmSpec::load(const FilePath& path) { read(*path.openForRead(L"could not open file for read")); }
 
 void JvmSpec::read(platform::TextInput& input) {
   properties_.clear();

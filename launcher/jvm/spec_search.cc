@@ -66,8 +66,7 @@ class HintSearch {
       const std::size_t cut = lastSeparator(workingDirectory);
       const std::wstring locationFile =
           (cut == std::wstring::npos ? std::wstring(L".") : workingDirectory.substr(0, cut)) + L"/sea_loc";
-      int error = 0;
-      std::unique_ptr<platform::TextInput> input = platform::TextInput::open(FilePath(locationFile).hostPath(), &error);
+      std::unique_ptr<platform::TextInput> input = platform::TextInput::open(FilePath(locationFile).hostPath());
       if (!input) return;
       std::string bytes;
       for (int c = input->get(); c >= 0; c = input->get()) bytes += static_cast<char>(c);
