@@ -1,10 +1,10 @@
 #include "platform/registry_store.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <sstream>
+#include <stdexcept>
 
+#include "platform/regular_file.h"
 #include "platform/strings.h"
 
 namespace platform {
@@ -188,12 +188,10 @@ class RegistryFileParser {
       if (remove) path.remove_prefix(1);
       while (!path.empty() && path.back() == L'\\') path.remove_suffix(1);
       if (path.empty() || !startsWithIgnoringCase(path, L"HKEY_")) return;
-      if (remove) {
+      if (remove)
         store_.deleteKey(path);
-      } else {
-        store_.createKey(path);
-        current_ = std::wstring(path);
-      }
+      else
+        current_ = store_.createKey(path);
       return;
     }
     if (!current_) return;
@@ -211,7 +209,7 @@ class RegistryFileParser {
     bool remove = false;
     std::optional<RegistryValue> value = parseData(rest.substr(1), &remove);
     if (!value) return;
-    auto& values = store_.createKey(*current_).values;
+    auto& values = store_.keys_[*current_].values;
     if (remove)
       values.erase(name);
     else
@@ -219,7 +217,7 @@ class RegistryFileParser {
   }
 
   RegistryStore& store_;
-  std::optional<std::wstring> current_;
+  std::optional<std::size_t> current_;  // the key of the section being read
 };
 
 bool RegistryStore::CaseInsensitiveLess::operator()(std::wstring_view a, std::wstring_view b) const {
@@ -243,26 +241,67 @@ std::wstring registryViewPath(std::wstring_view path, RegistryView view) {
   return std::wstring(path.substr(0, kSoftware.size())) + L"\\" + std::wstring(kWow6432Node) + std::wstring(rest);
 }
 
-RegistryStore::Key& RegistryStore::createKey(std::wstring_view path) {
-  auto found = keys_.find(path);
-  if (found != keys_.end()) return found->second;
-  const std::size_t separator = path.rfind(L'\\');
-  if (separator != std::wstring_view::npos && separator > 0) {
-    createKey(path.substr(0, separator)).subKeys.insert(std::wstring(path.substr(separator + 1)));
+namespace {
+
+// Calls `step` with each component of a key path ("A\\B" gives A, then B) until
+// it returns false; whether every component was taken.
+template <typename Step>
+bool forEachComponent(std::wstring_view path, Step step) {
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t separator = path.find(L'\\', start);
+    if (!step(path.substr(start, separator == std::wstring_view::npos ? path.npos : separator - start))) return false;
+    if (separator == std::wstring_view::npos) return true;
+    start = separator + 1;
   }
-  return keys_[std::wstring(path)];
+}
+
+}  // namespace
+
+std::optional<std::size_t> RegistryStore::findKey(std::wstring_view path) const {
+  std::size_t key = kTop;
+  const bool found = forEachComponent(path, [&](std::wstring_view name) {
+    const auto& subKeys = keys_[key].subKeys;
+    const auto sub = subKeys.find(name);
+    if (sub == subKeys.end()) return false;
+    key = sub->second;
+    return true;
+  });
+  return found ? std::optional(key) : std::nullopt;
+}
+
+std::size_t RegistryStore::createKey(std::wstring_view path) {
+  std::size_t key = kTop;
+  forEachComponent(path, [&](std::wstring_view name) {
+    auto sub = keys_[key].subKeys.find(name);
+    if (sub == keys_[key].subKeys.end()) {
+      // Added before the parent is looked up again: growing keys_ moves it.
+      keys_.emplace_back();
+      sub = keys_[key].subKeys.emplace(std::wstring(name), keys_.size() - 1).first;
+    }
+    key = sub->second;
+    return true;
+  });
+  return key;
 }
 
 void RegistryStore::deleteKey(std::wstring_view path) {
-  auto found = keys_.find(path);
-  if (found == keys_.end()) return;
-  for (const std::wstring& subKey : std::set<std::wstring, CaseInsensitiveLess>(found->second.subKeys))
-    deleteKey(std::wstring(path) + L"\\" + subKey);
-  keys_.erase(found);
   const std::size_t separator = path.rfind(L'\\');
-  if (separator == std::wstring_view::npos) return;
-  auto parent = keys_.find(path.substr(0, separator));
-  if (parent != keys_.end()) parent->second.subKeys.erase(std::wstring(path.substr(separator + 1)));
+  const std::optional<std::size_t> parent =
+      separator == std::wstring_view::npos ? std::optional(kTop) : findKey(path.substr(0, separator));
+  if (!parent) return;
+  auto& siblings = keys_[*parent].subKeys;
+  const auto found = siblings.find(separator == std::wstring_view::npos ? path : path.substr(separator + 1));
+  if (found == siblings.end()) return;
+  // Empties the key and everything beneath it, one key after another.
+  std::vector<std::size_t> pending{found->second};
+  siblings.erase(found);
+  while (!pending.empty()) {
+    Key& key = keys_[pending.back()];
+    pending.pop_back();
+    for (const auto& [name, index] : key.subKeys) pending.push_back(index);
+    key = Key();
+  }
 }
 
 RegistryStore RegistryStore::parse(std::string_view bytes) {
@@ -276,10 +315,12 @@ namespace {
 RegistryStore& processRegistry(std::optional<RegistryStore> replacement) {
   static RegistryStore store = [] {
     const char* named = std::getenv("RUK_REGISTRY");
-    std::ifstream file(named && *named ? named : kDefaultRegistryFile, std::ios::binary);
-    std::ostringstream bytes;
-    if (file) bytes << file.rdbuf();
-    return RegistryStore::parse(bytes.str());
+    const std::string path = named && *named ? named : kDefaultRegistryFile;
+    ReadFailure failure;
+    const std::optional<std::string> bytes = readRegularFile(path, kMaximumRegistryFileSize, &failure);
+    if (!bytes && failure.reason != ReadFailure::Reason::kSystem)
+      throw std::runtime_error("the registry file " + path + " cannot be read: " + failure.describe());
+    return RegistryStore::parse(bytes.value_or(""));
   }();
   if (replacement) store = std::move(*replacement);
   return store;
@@ -291,19 +332,22 @@ const RegistryStore& RegistryStore::instance() { return processRegistry(std::nul
 
 void RegistryStore::replaceInstance(RegistryStore store) { processRegistry(std::move(store)); }
 
-bool RegistryStore::hasKey(std::wstring_view path) const { return keys_.find(path) != keys_.end(); }
+bool RegistryStore::hasKey(std::wstring_view path) const { return findKey(path).has_value(); }
 
 std::vector<std::wstring> RegistryStore::subKeyNames(std::wstring_view path) const {
-  auto found = keys_.find(path);
-  if (found == keys_.end()) return {};
-  return {found->second.subKeys.begin(), found->second.subKeys.end()};
+  const std::optional<std::size_t> key = findKey(path);
+  if (!key) return {};
+  std::vector<std::wstring> names;
+  for (const auto& [name, index] : keys_[*key].subKeys) names.push_back(name);
+  return names;
 }
 
 const RegistryValue* RegistryStore::value(std::wstring_view path, std::wstring_view name) const {
-  auto key = keys_.find(path);
-  if (key == keys_.end()) return nullptr;
-  auto value = key->second.values.find(name);
-  return value == key->second.values.end() ? nullptr : &value->second;
+  const std::optional<std::size_t> key = findKey(path);
+  if (!key) return nullptr;
+  const auto& values = keys_[*key].values;
+  const auto value = values.find(name);
+  return value == values.end() ? nullptr : &value->second;
 }
 
 }  // namespace platform

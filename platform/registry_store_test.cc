@@ -141,5 +141,24 @@ TEST(RegistryStoreTest, DeletionsAndEncodings) {
   EXPECT_NE(utf8.value(L"HKEY_USERS\\K", L"\u00C5"), nullptr);
 }
 
+// One key 60,000 levels deep (a 120 KB line): read, looked up, listed and
+// deleted without a stack frame per level.
+TEST(RegistryStoreTest, DeeplyNestedKey) {
+  constexpr int kDepth = 60000;
+  std::wstring deep = L"HKEY_LOCAL_MACHINE";
+  for (int i = 0; i < kDepth; ++i) deep += L"\\x";
+  const std::string section = "[" + std::string(deep.begin(), deep.end()) + "]\n";
+  const RegistryStore store = RegistryStore::parse(section + "\"V\"=\"1\"\n");
+  EXPECT_TRUE(store.hasKey(deep));
+  EXPECT_NE(store.value(deep, L"V"), nullptr);
+  EXPECT_EQ(store.subKeyNames(deep.substr(0, deep.size() - 2)), std::vector<std::wstring>{L"x"});
+  EXPECT_FALSE(store.hasKey(deep + L"\\x"));
+
+  const RegistryStore deleted = RegistryStore::parse(section + "[-HKEY_LOCAL_MACHINE\\x]\n");
+  EXPECT_FALSE(deleted.hasKey(deep));
+  EXPECT_FALSE(deleted.hasKey(L"HKEY_LOCAL_MACHINE\\x"));
+  EXPECT_TRUE(deleted.hasKey(L"HKEY_LOCAL_MACHINE"));
+}
+
 }  // namespace
 }  // namespace platform
