@@ -150,8 +150,8 @@ void applyConvertOperation(const Node& operation, std::vector<ConversionTask>* t
 bool parseRequest(std::string body, PdfRequest* request) {
   *request = PdfRequest();
   if (body.find('\0') != std::string::npos) return false;
-  if (body.starts_with("\xEF\xBB\xBF")) body.erase(0, 3);
-  if (elementDepth(body, kMaxDepth) > kMaxDepth) return false;
+  // A byte order mark is skipped by the parser, and so by the measure.
+  if (measureNesting(body, kMaxDepth).depth > kMaxDepth) return false;
 
   body.push_back('\0');  // the parser works in place up to a terminating zero
   rapidxml::xml_document<char> document;

@@ -43,10 +43,13 @@ TEST(RequestParserTest, UnusableBodies) {
 }
 
 TEST(RequestParserTest, NestingBeyondAnyRequestIsRefusedBeforeParsing) {
-  std::string deep;
-  for (int i = 0; i < 100000; ++i) deep += "<a>";
   PdfRequest request;
-  EXPECT_FALSE(parseRequest(deep, &request));
+  // Whatever the parser takes for an element name nests.
+  for (const std::string name : {"a", "1", "-x", "."}) {
+    std::string deep = "<r>";
+    for (int i = 0; i < 200000; ++i) deep += "<" + name + ">";
+    EXPECT_FALSE(parseRequest(deep, &request)) << name;
+  }
   std::string fine;
   for (int i = 0; i < 10; ++i) fine += "<a x='/>'>";
   for (int i = 0; i < 10; ++i) fine += "</a>";
