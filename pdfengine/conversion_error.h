@@ -17,6 +17,7 @@ enum ConversionErrorCode : int32_t {
   kPrintFailed = 1006,         // the browser refused to print (invalid page size or margins)
   kInvalidResult = 1007,       // the printed result is not a readable PDF
   kInvalidSettings = 1008,     // the call itself was malformed (no settings, no source)
+  kSaveFailed = 1010,          // the document could not be saved at its destination
 };
 
 struct ConversionError {

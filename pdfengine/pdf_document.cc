@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,9 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <stdexcept>
+
+#include "pdfengine/save_target.h"
 
 namespace pdfengine {
 
@@ -19,6 +23,22 @@ struct PdfDocument::Data {
   std::string bytes;  // qpdf reads the document from here as it needs it
   QPDF pdf;
 };
+
+namespace {
+
+// A file that replaces another keeps its owner, group and permissions, so
+// that whoever could read or change the old one can read or change the new
+// one. Only root may hand a file to someone else; anyone else's new file
+// stays their own.
+void keepOwnerAndMode(int fd, const struct stat& old) {
+  if (fchown(fd, old.st_uid, old.st_gid) != 0 && geteuid() == 0)
+    throw std::runtime_error(std::string("Could not keep the file's owner: ") + strerror(errno));
+  if (fchmod(fd, old.st_mode & 0777) != 0)
+    throw std::runtime_error(std::string("Could not keep the file's permissions: ") +
+                             strerror(errno));
+}
+
+}  // namespace
 
 PdfDocument::PdfDocument(std::shared_ptr<Data> data) : data_(std::move(data)) {}
 PdfDocument::~PdfDocument() = default;
@@ -77,23 +97,30 @@ bool PdfDocument::insertPages(const PdfDocument& source, int after, int first, i
 }
 
 bool PdfDocument::save(const std::string& path, std::string* error) const {
-  static std::atomic<unsigned> counter{0};
-  const std::string partial =
-      path + ".partial-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-  const int fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    *error = "Could not create " + partial + ": " + strerror(errno);
+  auto fail = [&](const std::string& why) {
+    *error = "Could not save " + path + ": " + why;
     return false;
-  }
+  };
+  std::string why;
+  const std::optional<SaveTarget> target = resolveSaveTarget(path, &why);
+  if (!target) return fail(why);
+
+  static std::atomic<unsigned> counter{0};
+  const std::string partial = target->path + ".partial-" + std::to_string(getpid()) + "-" +
+                              std::to_string(++counter);
+  const int fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return fail(strerror(errno));
   FILE* file = fdopen(fd, "wb");
   if (!file) {
+    why = strerror(errno);
     close(fd);
     unlink(partial.c_str());
-    *error = "Could not write " + partial + ": " + strerror(errno);
-    return false;
+    return fail(why);
   }
   bool written = false;
+  errno = 0;
   try {
+    if (target->existing) keepOwnerAndMode(fd, *target->existing);
     if (changed_) {
       QPDFWriter writer(data_->pdf, partial.c_str(), file, false);
       writer.write();
@@ -103,24 +130,33 @@ bool PdfDocument::save(const std::string& path, std::string* error) const {
       // which takes a fraction of the time of writing it out afresh.
       written = true;
     } else {
-      *error = "Could not write " + partial + ": " + strerror(errno);
+      why = strerror(errno);
     }
   } catch (const std::exception& e) {
-    *error = e.what();
+    why = e.what();
   }
   // No fsync: the worker's caller reads the file at once on this machine, and
-  // the rename below already keeps readers from ever seeing half a file.
-  if (fflush(file) != 0) {
-    if (written) *error = "Could not write " + partial + ": " + strerror(errno);
+  // the rename below already keeps readers from ever seeing half a file. What
+  // is still buffered is written now, and may fail now (a full file system).
+  // qpdf lets a failed flush of its own pass: the stream's error indicator
+  // still tells, and errno still holds why.
+  if (written && (fflush(file) != 0 || ferror(file))) {
+    why = errno != 0 ? strerror(errno) : "The file could not be written in full";
     written = false;
   }
-  fclose(file);
-  if (written && rename(partial.c_str(), path.c_str()) != 0) {
-    *error = "Could not replace " + path + ": " + strerror(errno);
+  if (fclose(file) != 0 && written) {
+    why = strerror(errno);
     written = false;
   }
-  if (!written) unlink(partial.c_str());
-  return written;
+  if (written && rename(partial.c_str(), target->path.c_str()) != 0) {
+    why = strerror(errno);
+    written = false;
+  }
+  if (!written) {
+    unlink(partial.c_str());
+    return fail(why);
+  }
+  return true;
 }
 
 }  // namespace pdfengine

@@ -28,7 +28,11 @@ class PdfDocument {
   // The source is left unchanged and may be closed before this one is saved.
   bool insertPages(const PdfDocument& source, int after, int first, int count, std::string* error);
   // Writes the complete document to path, replacing the file there only once
-  // the new one is whole.
+  // the new one is whole; a file replaced keeps its owner and permissions.
+  // Only a regular file, or a link to one, may stand at path (see
+  // save_target.h). False, with "Could not save <path>: <why>" in *error,
+  // when the document is not there in full afterwards; a file that was there
+  // is then left as it was.
   bool save(const std::string& path, std::string* error) const;
 
  private:

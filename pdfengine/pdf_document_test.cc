@@ -1,7 +1,12 @@
 #include "pdfengine/pdf_document.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <qpdf/QPDF.hh>
@@ -53,6 +58,18 @@ std::vector<int> savedWidths(const fs::path& file) {
     widths.push_back(width);
   }
   return widths;
+}
+
+std::vector<fs::path> entriesOf(const fs::path& folder) {
+  std::vector<fs::path> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string contentOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class PdfDocumentTest : public ::testing::Test {
@@ -120,9 +137,7 @@ TEST_F(PdfDocumentTest, SaveReplacesWholeOrLeavesNothing) {
 
   EXPECT_FALSE(document({50})->save(folder_ / "no such folder" / "out.pdf", &error));
   EXPECT_NE(error.find("no such folder"), std::string::npos) << error;
-  std::vector<fs::path> left;
-  for (const auto& entry : fs::directory_iterator(folder_)) left.push_back(entry.path().filename());
-  EXPECT_EQ(left, std::vector<fs::path>{"out.pdf"}) << "no partial file stays behind";
+  EXPECT_EQ(entriesOf(folder_), std::vector<fs::path>{"out.pdf"}) << "no partial file stays behind";
 }
 
 TEST_F(PdfDocumentTest, SavesAnUnchangedDocumentAsItWasRead) {
@@ -133,6 +148,88 @@ TEST_F(PdfDocumentTest, SavesAnUnchangedDocumentAsItWasRead) {
   ASSERT_TRUE(doc->save(folder_ / "out.pdf", &error)) << error;
   std::ifstream in(folder_ / "out.pdf", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+}
+
+TEST_F(PdfDocumentTest, SavesOnlyWhereARegularFileMayStand) {
+  fs::create_directory(folder_ / "folder");
+  ASSERT_EQ(mkfifo((folder_ / "fifo").c_str(), 0644), 0);
+  fs::create_symlink(folder_ / "nothing", folder_ / "dangling");
+  fs::create_symlink(folder_ / "folder", folder_ / "to-folder");
+  fs::create_symlink(folder_ / "fifo", folder_ / "to-fifo");
+  // A device like /dev/full, made here so that nothing real is at stake.
+  const bool device = mknod((folder_ / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+  const std::vector<fs::path> before = entriesOf(folder_);
+
+  struct Case {
+    fs::path destination;
+    const char* why;
+  };
+  std::vector<Case> cases = {
+      {folder_ / "folder", "Is a directory"},
+      {folder_ / "fifo", "Not a regular file"},
+      {folder_ / "dangling", "The link leads to no file"},
+      {folder_ / "to-folder", "Is a directory"},
+      {folder_ / "to-fifo", "Not a regular file"},
+      {folder_ / "no such folder" / "out.pdf", "No such file or directory"},
+      {"/proc/out.pdf", ""},
+  };
+  if (device) cases.push_back({folder_ / "full", "Not a regular file"});
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(document({50})->save(c.destination, &error)) << c.destination;
+    EXPECT_TRUE(error.starts_with("Could not save " + c.destination.string() + ": ")) << error;
+    EXPECT_NE(error.find(c.why), std::string::npos) << error;
+  }
+  EXPECT_EQ(entriesOf(folder_), before) << "nothing replaced, nothing left behind";
+  EXPECT_TRUE(fs::is_fifo(folder_ / "fifo"));
+  EXPECT_TRUE(fs::is_symlink(folder_ / "dangling"));
+  EXPECT_EQ(fs::is_character_file(folder_ / "full"), device);
+}
+
+TEST_F(PdfDocumentTest, ReplacedFilesKeepTheirModeAndLinksAreWrittenThrough) {
+  const fs::path file = folder_ / "private.pdf";
+  std::ofstream(file) << "old";
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  const fs::path link = folder_ / "link.pdf";
+  fs::create_symlink("private.pdf", link);
+
+  std::string error;
+  ASSERT_TRUE(document({50})->save(file, &error)) << error;
+  EXPECT_EQ(savedWidths(file), std::vector<int>{50});
+  ASSERT_TRUE(document({60})->save(link, &error)) << error;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(savedWidths(file), std::vector<int>{60});
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(entriesOf(folder_), (std::vector<fs::path>{"link.pdf", "private.pdf"}));
+}
+
+TEST_F(PdfDocumentTest, AFailedWriteLeavesTheOldFile) {
+  // A file size limit makes the writes fail part of the way, as a full file
+  // system does.
+  const fs::path out = folder_ / "out.pdf";
+  std::ofstream(out) << "the old, good document";
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 200;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string error;
+  const bool savedChanged = [&] {
+    auto doc = document({10});
+    doc->insertPages(*document({20, 30}), PdfDocument::kAfterLastPage, 0, PdfDocument::kAllPages, &error);
+    return doc->save(out, &error);
+  }();
+  const bool savedAsRead = document({10, 20, 30})->save(out, &error);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(savedChanged) << error;
+  EXPECT_FALSE(savedAsRead) << error;
+  EXPECT_TRUE(error.starts_with("Could not save " + out.string() + ": ")) << error;
+  EXPECT_EQ(contentOf(out), "the old, good document");
+  EXPECT_EQ(entriesOf(folder_), std::vector<fs::path>{"out.pdf"});
 }
 
 TEST_F(PdfDocumentTest, RefusesWhatIsNotAPdf) {

@@ -165,7 +165,9 @@ typedef struct QdlCoreHFT {
 typedef struct QdlParxSupportHFT {
   QdlUnusedEntry unused0[21];
   /* 21: the support handle for one request; passed to the conversions and the
-     save of that request. Called once at the start of every request. */
+     save of that request. Called once at the start of every request. The
+     library keeps with it the monitor the request's conversions are given,
+     through which the save reports (entry 70 of PDModel). */
   QdlSupport (*getSupport)(void);
   QdlUnusedEntry unused22[30];
   /* 52: a path object for pathText. support: null (the default). pathType: the
@@ -210,8 +212,11 @@ typedef struct QdlPXExtraHFT {
 typedef struct QdlPDModelHFT {
   QdlUnusedEntry unused0[70];
   /* 70: saves doc to the file of path. flags: QDL_SAVE_FLAGS (a complete
-     file, replacing what is there). The worker does not check the outcome;
-     a folder that does not exist makes it fail without harm. */
+     file, replacing the regular file there, or the one a link there leads
+     to; anything else at path is left alone and the save fails). A save
+     that fails leaves what was at path as it was and, before returning,
+     reports why through the error callback of the monitor last given to a
+     conversion with the same support handle. */
   void (*saveDocument)(QdlDocument doc, int32_t flags, QdlPath path, QdlSupport support,
                        void* reserved4, void* reserved5);
   /* 71: closes a document and frees it. */

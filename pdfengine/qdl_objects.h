@@ -40,7 +40,11 @@ struct QdlDocumentRec {
   std::unique_ptr<pdfengine::PdfDocument> document;
 };
 
-struct QdlSupportRec {};
+// One request: the monitor its conversions were given, which also hears
+// why its save failed.
+struct QdlSupportRec {
+  const ConversionMonitor* monitor = nullptr;
+};
 
 namespace pdfengine {
 

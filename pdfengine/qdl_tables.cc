@@ -25,6 +25,13 @@ void warn(const char* what, const std::string& why) {
   fprintf(stderr, "VarnoQDL: %s: %s\n", what, why.c_str());
 }
 
+// Tells the host why a call failed, through the monitor's error callback.
+void report(const ConversionMonitor* monitor, int32_t code, const std::string& message) {
+  if (!monitor || !monitor->errorCallback) return;
+  QdlTextRec text(message);
+  monitor->errorCallback(nullptr, code, &text, nullptr, nullptr, monitor->clientData);
+}
+
 // ---- core
 
 QdlAtom nameToAtom(const char* name) {
@@ -41,6 +48,7 @@ QdlSupport getSupport() {
   Library* lib = library();
   if (!lib) return nullptr;
   lib->paths.clear();  // the previous request's paths
+  lib->support = QdlSupportRec{};
   return &lib->support;
 }
 
@@ -88,15 +96,16 @@ void prepareText(QdlText) {}
 
 // ---- PDModel
 
-void saveDocument(QdlDocument doc, int32_t, QdlPath path, QdlSupport, void*, void*) {
+void saveDocument(QdlDocument doc, int32_t, QdlPath path, QdlSupport support, void*, void*) {
   if (!doc || !path) return;
   std::string error;
   try {
-    if (!doc->document->save(path->text, &error))
-      warn(("could not save " + path->text).c_str(), error);
+    if (doc->document->save(path->text, &error)) return;
   } catch (const std::exception& e) {
-    warn(("could not save " + path->text).c_str(), e.what());
+    error = "Could not save " + path->text + ": " + e.what();
   }
+  warn("save failed", error);
+  report(support ? support->monitor : nullptr, kSaveFailed, error);
 }
 
 void closeDocument(QdlDocument doc) {
@@ -117,14 +126,9 @@ void insertPages(QdlDocument target, int32_t afterPage, QdlDocument source, int3
 
 // ---- ParxSpider
 
-void report(const ConversionMonitor* monitor, int32_t code, const std::string& message) {
-  if (!monitor || !monitor->errorCallback) return;
-  QdlTextRec text(message);
-  monitor->errorCallback(nullptr, code, &text, nullptr, nullptr, monitor->clientData);
-}
-
-int16_t convertToPDF(QdlDict settings, void*, QdlPath source, QdlSupport, QdlDocument* document,
-                     const ConversionMonitor* monitor, void*) {
+int16_t convertToPDF(QdlDict settings, void*, QdlPath source, QdlSupport support,
+                     QdlDocument* document, const ConversionMonitor* monitor, void*) {
+  if (support) support->monitor = monitor;
   Library* lib = library();
   if (!lib || !settings || !source || !document) {
     report(monitor, kInvalidSettings,

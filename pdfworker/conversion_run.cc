@@ -51,14 +51,15 @@ QdlDict buildSettings(const QdlPXExtraHFT& px, const ConversionTask& task) {
 }  // namespace
 
 void recordLibraryError(const QdlPXExtraHFT& textTable, int32_t code, QdlText message,
-                        TaskError* error) {
-  error->code = code;
+                        LibraryErrors* errors) {
+  ++errors->reports;
+  errors->last.code = code;
   if (const QdlUniChar* text = textTable.textContent(message))
-    error->message = platform::scalarValues(platform::fromUtf16(text));
+    errors->last.message = platform::scalarValues(platform::fromUtf16(text));
 }
 
 void performTasks(const LibraryTables& tables, const ConversionMonitor& monitor,
-                  const TaskError& lastError, std::vector<ConversionTask>* tasks) {
+                  const LibraryErrors& errors, std::vector<ConversionTask>* tasks) {
   const QdlPXExtraHFT& px = *tables.pxExtra;
   const QdlSupport support = tables.parxSupport->getSupport();
   auto makePath = [&](const std::string& text) {
@@ -90,7 +91,7 @@ void performTasks(const LibraryTables& tables, const ConversionMonitor& monitor,
       documents.push_back(document);
       converted.push_back(&task);
     } else {
-      task.error = lastError;
+      task.error = errors.last;
     }
     px.releaseDict(settings);
   }
@@ -100,17 +101,23 @@ void performTasks(const LibraryTables& tables, const ConversionMonitor& monitor,
   // task converted.
   const ConversionTask& first = tasks->front();
   const std::string target = normaliseDestination(platform::toUtf8(first.destinationFile));
+  std::optional<TaskError> unsaved;
   if (usableDestination(target)) {
     for (size_t i = 1; i < documents.size(); ++i) {
       tables.pdModel->insertPages(documents[0], QDL_AFTER_LAST_PAGE, documents[i], 0,
                                   QDL_ALL_PAGES, nullptr, nullptr, nullptr, nullptr, 0);
     }
+    const uint64_t reportsBefore = errors.reports;
     tables.pdModel->saveDocument(documents[0], QDL_SAVE_FLAGS, makePath(target), support, nullptr,
                                  nullptr);
+    if (errors.reports != reportsBefore) unsaved = errors.last;
   } else {
+    unsaved = invalidPathError();
+  }
+  if (unsaved) {
     for (ConversionTask* task : converted) {
       task->result = false;
-      task->error = invalidPathError();
+      task->error = unsaved;
     }
   }
   for (QdlDocument document : documents) tables.pdModel->closeDocument(document);

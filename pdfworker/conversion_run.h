@@ -30,18 +30,27 @@ struct LibraryTables {
   QdlAtom cstringAtom = 0;
 };
 
+// What the library's error callback keeps over the worker's life: the last
+// error it reported, and how many reports came, so that the worker can tell
+// whether a call reported anything (its report may repeat the last one).
+struct LibraryErrors {
+  TaskError last;
+  uint64_t reports = 0;
+};
+
 // What the library's error callback does with a report: the code replaces the
 // kept one, and the message does too when the text object has content.
 void recordLibraryError(const QdlPXExtraHFT& textTable, int32_t code, QdlText message,
-                        TaskError* error);
+                        LibraryErrors* errors);
 
-// Sets each task's result and, for a failed conversion, a copy of
-// `lastError` as it stands after that conversion (the error callback of
-// `monitor` keeps it up to date). A task with an unusable destination fails
-// with 400 "Invalid output file path". When the first task's destination is
-// unusable the merged document cannot be saved, so the tasks whose pages it
-// holds fail with that error too.
+// Sets each task's result and, for a failed conversion, a copy of the last
+// error as it stands after that conversion (the error callback of `monitor`
+// keeps `errors` up to date). A task with an unusable destination fails with
+// 400 "Invalid output file path". The tasks whose pages the merged document
+// holds fail too when it is not saved: with that error when the first task's
+// destination is unusable, else with the error the library reported for the
+// save.
 void performTasks(const LibraryTables& tables, const ConversionMonitor& monitor,
-                  const TaskError& lastError, std::vector<ConversionTask>* tasks);
+                  const LibraryErrors& errors, std::vector<ConversionTask>* tasks);
 
 }  // namespace pdfworker

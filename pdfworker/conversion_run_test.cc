@@ -17,7 +17,8 @@ using ::testing::ElementsAre;
 // An in-process stand-in for the library's tables that records what the
 // worker asks of it. A source "fail:<code>:<message>" fails through the error
 // callback, "quietfail" fails without calling it, anything else converts to a
-// one-page document named after the source.
+// one-page document named after the source. A save to a path that holds
+// "unsaved" fails through the callback of the request's monitor.
 struct FakeText {
   std::u16string content;
 };
@@ -40,7 +41,8 @@ struct FakeLibrary {
   std::string savedTo;
   std::vector<std::string> savedPages;
   int releasedDicts = 0;
-  TaskError lastError;
+  const ConversionMonitor* monitor = nullptr;  // of the request's conversions
+  LibraryErrors errors;
 };
 FakeLibrary* fake = nullptr;
 
@@ -86,6 +88,7 @@ const QdlUniChar* textContent(QdlText text) {
 int16_t convertToPDF(QdlDict settings, void*, QdlPath source, QdlSupport support, QdlDocument* document,
                      const ConversionMonitor* monitor, void*) {
   EXPECT_EQ(support, kSupport);
+  fake->monitor = monitor;
   const std::string url = pathText(source);
   fake->calls.push_back("convert " + url);
   if (fake->dictionaryOfFirstConversion.empty()) fake->dictionaryOfFirstConversion = dictOf(settings).entries;
@@ -116,6 +119,12 @@ void insertPages(QdlDocument target, int32_t after, QdlDocument source, int32_t 
 void saveDocument(QdlDocument doc, int32_t flags, QdlPath path, QdlSupport support, void*, void*) {
   EXPECT_EQ(flags, QDL_SAVE_FLAGS);
   EXPECT_EQ(support, kSupport);
+  if (pathText(path).find("unsaved") != std::string::npos) {
+    FakeText message{u"Could not save: full"};
+    fake->monitor->errorCallback(nullptr, 1010, reinterpret_cast<QdlText>(&message), nullptr, nullptr,
+                                 fake->monitor->clientData);
+    return;
+  }
   fake->savedTo = pathText(path);
   fake->savedPages = documentOf(doc).pages;
 }
@@ -147,13 +156,13 @@ class ConversionRunTest : public ::testing::Test {
     tables_.pdModel = &model_;
     tables_.cstringAtom = 77;
     monitor_.errorCallback = &onError;
-    monitor_.clientData = &library_.lastError;
+    monitor_.clientData = &library_.errors;
     textTable = &px_;
   }
   ~ConversionRunTest() override { fake = nullptr; }
 
   std::vector<ConversionTask> run(std::vector<ConversionTask> tasks) {
-    performTasks(tables_, monitor_, library_.lastError, &tasks);
+    performTasks(tables_, monitor_, library_.errors, &tasks);
     return tasks;
   }
 
@@ -170,7 +179,7 @@ class ConversionRunTest : public ::testing::Test {
 };
 
 void onError(void*, int32_t code, QdlText message, void*, void*, void* clientData) {
-  recordLibraryError(*ConversionRunTest::textTable, code, message, static_cast<TaskError*>(clientData));
+  recordLibraryError(*ConversionRunTest::textTable, code, message, static_cast<LibraryErrors*>(clientData));
 }
 
 ConversionTask page(const std::string& source, const std::string& destination) {
@@ -234,6 +243,25 @@ TEST_F(ConversionRunTest, PagesWithoutAUsableFirstDestinationAreNotReportedAsSav
   EXPECT_FALSE(tasks[1].result);
   EXPECT_EQ(tasks[1].error, invalid);
   EXPECT_TRUE(library_.documents[0]->closed);
+}
+
+TEST_F(ConversionRunTest, PagesOfADocumentThatIsNotSavedFail) {
+  const TaskError unsaved{1010, L"Could not save: full"};
+  auto tasks = run({page("http://h/a", kDir + "/unsaved.pdf"), page("fail:503:down", kDir + "/b.pdf"),
+                    page("http://h/c", kDir + "/c.pdf")});
+  EXPECT_FALSE(tasks[0].result || tasks[2].result);
+  EXPECT_EQ(tasks[0].error, unsaved);
+  EXPECT_EQ(tasks[1].error, (TaskError{503, L"down"}));
+  EXPECT_EQ(tasks[2].error, unsaved);
+
+  // The same report again, with nothing in between, is a failure again.
+  tasks = run({page("http://h/a", kDir + "/unsaved.pdf")});
+  EXPECT_FALSE(tasks[0].result);
+  EXPECT_EQ(tasks[0].error, unsaved);
+  // A save that reports nothing succeeds, whatever was reported before.
+  tasks = run({page("http://h/a", kDir + "/a.pdf")});
+  EXPECT_TRUE(tasks[0].result);
+  EXPECT_FALSE(tasks[0].error);
 }
 
 TEST_F(ConversionRunTest, FailedConversionsCopyTheLastReportedError) {

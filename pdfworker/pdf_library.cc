@@ -119,7 +119,7 @@ bool PdfLibrary::initialise(const FontSettings& fonts) {
   monitor_.size = sizeof(ConversionMonitor);
   monitor_.block = &monitorBlock_;
   monitor_.errorCallback = &PdfLibrary::onError;
-  monitor_.clientData = &lastError_;
+  monitor_.clientData = &errors_;
   return true;
 }
 
@@ -145,11 +145,11 @@ bool PdfLibrary::obtainTables() {
 }
 
 void PdfLibrary::perform(std::vector<ConversionTask>* tasks) {
-  performTasks(tables_, monitor_, lastError_, tasks);
+  performTasks(tables_, monitor_, errors_, tasks);
 }
 
 void PdfLibrary::onError(void*, int32_t code, QdlText message, void*, void*, void* clientData) {
-  recordLibraryError(*gTextTable, code, message, static_cast<TaskError*>(clientData));
+  recordLibraryError(*gTextTable, code, message, static_cast<LibraryErrors*>(clientData));
 }
 
 }  // namespace pdfworker

@@ -29,7 +29,8 @@ class PdfLibrary {
   void perform(std::vector<ConversionTask>* tasks);
 
  private:
-  // Called by the library during a conversion; clientData is lastError_.
+  // Called by the library when a conversion or a save fails; clientData is
+  // errors_.
   static void onError(void* reserved0, int32_t code, QdlText message, void* reserved3,
                       void* reserved4, void* clientData);
 
@@ -40,9 +41,9 @@ class PdfLibrary {
   LibraryTables tables_;
   ConversionMonitorBlock monitorBlock_{};
   ConversionMonitor monitor_{};
-  // The code and message of the last error the library reported, over the
-  // worker's whole life; a failed task gets a copy.
-  TaskError lastError_;
+  // What the library reported over the worker's whole life; a failed task
+  // gets a copy of the last error.
+  LibraryErrors errors_;
 };
 
 }  // namespace pdfworker
