@@ -1,5 +1,7 @@
 // pdfconvert: converts HTML pages to PDF for the server that starts it.
 //   pdfconvert <port> <parent-process-id> [<memory-limit-in-bytes>]
+#include <signal.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +19,20 @@ constexpr char kUsage[] =
     "Ends when the parent process ends, on a Terminate request, or once its\n"
     "private bytes reach the memory limit (0 when not given).\n";
 
+// Standard output is a pipe the server reads. Once the server has closed it,
+// a message written there must fail and the worker go on. A handler that
+// does nothing rather than ignoring the signal: programs the PDF library
+// starts get the default disposition back when they are executed.
+void onBrokenPipe(int) {}
+
+void keepServingWithoutReader() {
+  struct sigaction action {};
+  action.sa_handler = &onBrokenPipe;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGPIPE, &action, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,6 +49,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  keepServingWithoutReader();
   pdfworker::WorkerOptions options;
   options.port = static_cast<uint16_t>(pdfworker::readLeadingNumber(argv[1]) & 0xFFFF);
   options.parentPid = static_cast<pid_t>(pdfworker::readLeadingNumber32(argv[2]));

@@ -3,8 +3,11 @@
 #include <arpa/inet.h>
 #include <errno.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace pdfworker {
 
@@ -57,14 +60,25 @@ platform::UniqueFd acceptConnection(int listener, int* error) {
   }
 }
 
-std::optional<std::string> receiveExactly(int fd, size_t size) {
+std::optional<std::string> receiveExactly(int fd, size_t size,
+                                          std::chrono::steady_clock::time_point deadline) {
   std::string data(size, '\0');
   size_t done = 0;
   while (done < size) {
-    const ssize_t n = ::recv(fd, data.data() + done, size - done, 0);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, static_cast<int>(std::min<int64_t>(left.count(), INT32_MAX)));
+    if (polled == 0) continue;  // the deadline is checked again above
+    if (polled < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    const ssize_t n = ::recv(fd, data.data() + done, size - done, MSG_DONTWAIT);
     if (n > 0) {
       done += static_cast<size_t>(n);
-    } else if (n == 0 || errno != EINTR) {
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       return std::nullopt;
     }
   }

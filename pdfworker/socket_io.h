@@ -2,6 +2,7 @@
 // 127.0.0.1, accepted connections, and whole-buffer reads and writes.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,8 +26,10 @@ platform::UniqueFd openLoopbackListener(uint16_t port, ListenFailure* failure);
 // of the listening socket itself.
 platform::UniqueFd acceptConnection(int listener, int* error);
 
-// Exactly `size` bytes, or nothing when the peer closes first or on error.
-std::optional<std::string> receiveExactly(int fd, size_t size);
+// Exactly `size` bytes, or nothing when the peer closes first, on error, or
+// when `deadline` passes before all of them have come.
+std::optional<std::string> receiveExactly(int fd, size_t size,
+                                          std::chrono::steady_clock::time_point deadline);
 
 // Sends all of `data`; false when the peer is gone.
 bool sendAll(int fd, std::string_view data);

@@ -1,5 +1,6 @@
 #include "pdfworker/worker.h"
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
 
@@ -15,6 +16,11 @@ namespace pdfworker {
 namespace {
 
 constexpr size_t kHeaderSize = 6;
+// How long one request may take to arrive, from the connection on. The
+// server sends a request at once, and on the loopback interface even the
+// largest arrives in a small fraction of this; a client that stalls must not
+// keep the next ones waiting for longer.
+constexpr std::chrono::seconds kRequestArrivalLimit{10};
 
 // Console messages go to standard output, which the starting server reads;
 // each is flushed at once so that it arrives even if the worker is killed.
@@ -31,13 +37,15 @@ void sayWithCode(const char* text, int code) {
 bool memoryLimitReached(uint64_t limit) { return currentPrivateBytes() >= limit; }
 
 // The body of a request: a 6-byte decimal length, then that many bytes.
-// Nothing when the connection ends early or the length is negative.
+// Nothing when the connection ends early, the length is negative or the
+// request does not arrive in time.
 std::optional<std::string> receiveRequest(int connection) {
-  const std::optional<std::string> header = receiveExactly(connection, kHeaderSize);
+  const auto deadline = std::chrono::steady_clock::now() + kRequestArrivalLimit;
+  const std::optional<std::string> header = receiveExactly(connection, kHeaderSize, deadline);
   if (!header) return std::nullopt;
   const int64_t length = readLeadingNumber(*header);
   if (length < 0) return std::nullopt;
-  return receiveExactly(connection, static_cast<size_t>(length));
+  return receiveExactly(connection, static_cast<size_t>(length), deadline);
 }
 
 class Worker {

@@ -33,12 +33,21 @@ def free_port():
 class Worker:
     """A pdfconvert process and what it printed."""
 
-    def __init__(self, args, cwd, env, out_path):
+    def __init__(self, args, cwd, env, out_path, reader_gone=False):
+        """reader_gone: standard output is a pipe whose reading end is closed
+        once the worker runs, as when the server that read it went away."""
         self.port = int(args[0]) if args else None
         self._out_path = out_path
         self._out = open(out_path, "wb")
-        self.proc = subprocess.Popen([str(PDFCONVERT), *args], cwd=cwd, env=env,
-                                     stdout=self._out, stderr=subprocess.STDOUT)
+        if reader_gone:
+            read_end, write_end = os.pipe()
+            self.proc = subprocess.Popen([str(PDFCONVERT), *args], cwd=cwd, env=env,
+                                         stdout=write_end, stderr=self._out)
+            os.close(write_end)
+            os.close(read_end)
+        else:
+            self.proc = subprocess.Popen([str(PDFCONVERT), *args], cwd=cwd, env=env,
+                                         stdout=self._out, stderr=subprocess.STDOUT)
 
     def wait_listening(self, limit=30):
         """Waits until the port takes connections (a connection closed at
@@ -95,15 +104,15 @@ def worker_env(tmp_path):
 
 @pytest.fixture
 def start_worker(tmp_path, worker_env):
-    """start_worker(port, parent, limit, cwd=...) starts pdfconvert and waits
-    until it listens; the defaults are a free port, this process as parent
-    and a memory limit it will not reach."""
+    """start_worker(port, parent, limit, cwd=..., reader_gone=...) starts
+    pdfconvert and waits until it listens; the defaults are a free port, this
+    process as parent and a memory limit it will not reach."""
     started = []
 
-    def start(port=None, parent=None, limit=ENOUGH_MEMORY, cwd=WORKER_DIR):
+    def start(port=None, parent=None, limit=ENOUGH_MEMORY, cwd=WORKER_DIR, reader_gone=False):
         args = [port or free_port(), parent or os.getpid(), limit]
         worker = Worker([str(a) for a in args], cwd, worker_env,
-                        tmp_path / ("worker%d.out" % len(started)))
+                        tmp_path / ("worker%d.out" % len(started)), reader_gone)
         started.append(worker)
         return worker.wait_listening()
 

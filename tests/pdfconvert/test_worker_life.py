@@ -97,3 +97,26 @@ def test_library_that_cannot_be_loaded(start_worker, tmp_path):
     raw = worker.exchange(client.frame(client.conversion_request()))
     assert raw == b"InitializePDF:FAILED\0"
     assert worker.wait() == 255  # -1
+
+
+def test_output_without_a_reader_does_not_end_it(start_worker):
+    worker = start_worker(reader_gone=True)
+    # Each of these makes the worker print its parse message into the pipe.
+    for _ in range(3):
+        assert worker.exchange(b"000007not xml") == b""
+    assert worker.request(client.conversion_request()) == "InitializePDF:SUCCESS,"
+    assert worker.proc.poll() is None
+
+
+def test_a_stalled_client_is_let_go_and_the_next_one_served(start_worker):
+    worker = start_worker()
+    with socket.create_connection(("127.0.0.1", worker.port), timeout=120) as stalled:
+        # A header and part of the body, and then nothing more.
+        stalled.sendall(client.frame(client.conversion_request())[:20])
+        # The worker lets the stalled client go after a bound of seconds; the
+        # generous timeout only keeps the test from hanging.
+        assert worker.request(client.conversion_request(), timeout=120) == "InitializePDF:SUCCESS,"
+        try:
+            assert stalled.recv(100) == b""  # closed without an answer
+        except ConnectionResetError:
+            pass
