@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <set>
+#include <string_view>
+#include <utility>
 
 #include "launcher/environment.h"
 #include "launcher/jvm/java_executable.h"
@@ -121,13 +124,12 @@ void appendPathJvms(JvmList& list, const Path& folders) {
 }
 
 void removeDuplicateJvms(JvmList& list) {
+  // Views into the kept records' homes: moving a record's pointer leaves its
+  // text where it is.
+  std::set<std::pair<std::wstring_view, JvmVersion>> seen;
   JvmList kept;
-  for (std::unique_ptr<JVM>& record : list) {
-    const bool seen = std::any_of(kept.begin(), kept.end(), [&](const std::unique_ptr<JVM>& earlier) {
-      return earlier->home == record->home && earlier->version == record->version;
-    });
-    if (!seen) kept.push_back(std::move(record));
-  }
+  for (std::unique_ptr<JVM>& record : list)
+    if (seen.emplace(record->home, record->version).second) kept.push_back(std::move(record));
   list = std::move(kept);
 }
 

@@ -84,6 +84,31 @@ TEST_F(InstalledJvmsTest, PathFoldersWithLinksFollowed) {
   EXPECT_EQ(list.back()->home, temp.path("msvm"));
 }
 
+// Of records with the same home text and version the first stays; the others
+// keep their order. The architecture tells which record of a pair survived.
+TEST(RemoveDuplicateJvmsTest, KeepsTheFirstOfEachHomeAndVersion) {
+  struct Record {
+    const wchar_t* home;
+    JvmVersion version;
+    int architecture;
+  };
+  const Record records[] = {
+      {L"/opt/jdk", {17, 0, 2}, 0}, {L"/opt/jdk", {17, 0, 2}, 1},  // a duplicate
+      {L"/opt/jdk", {17, 0, 3}, 2},                                // another version
+      {L"/opt/JDK", {17, 0, 2}, 3},                                // homes compare exactly
+      {L"/opt/jre", {17, 0, 2}, 4}, {L"/opt/JDK", {17, 0, 2}, 5}, {L"/opt/jdk", {17, 0, 2}, 6},
+  };
+  JvmList list;
+  for (const Record& r : records) {
+    list.push_back(std::make_unique<J2VM>(r.version, r.home, L"Sun", JvmKind::Jdk, LaunchSettings{}));
+    list.back()->architecture = r.architecture;
+  }
+  removeDuplicateJvms(list);
+  std::vector<int> kept;
+  for (const std::unique_ptr<JVM>& vm : list) kept.push_back(vm->architecture);
+  EXPECT_EQ(kept, (std::vector<int>{0, 2, 3, 4}));
+}
+
 TEST_F(InstalledJvmsTest, OrderFollowsJvmHigh) {
   platform::RegistryStore::replaceInstance(platform::RegistryStore::parse(
       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\JavaSoft\\JDK\\17.0.2]\n\"JavaHome\"=\"" + platform::toUtf8(temp.path("jdk")) +
