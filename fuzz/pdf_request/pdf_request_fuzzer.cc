@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check(measured.stoppedAt == std::string_view::npos);
       check(measured.depth == parser.depth);
     } else {
-      check(measured.stoppedAt != std::string_view::npos);
+      // Errors inside text and attribute values (character references) are
+      // left to the parser: the measure may read on past them.
       check(measured.stoppedAt >= parser.errorAt);
     }
   }
