@@ -24,7 +24,10 @@ const char kCommandHelp[] =
     "  close                    close the service's standard input (ends it)\n"
     "  quit                     stop reading commands\n"
     "  crash                    end the manager at once (exit code 3), leaving the\n"
-    "                           service without its manager\n";
+    "                           service without its manager\n"
+    "  context [TEXT...]        send TEXT as the CSIv2 security context (service\n"
+    "                           context 15) with the following calls; without\n"
+    "                           TEXT, send none\n";
 
 std::vector<std::string> splitWords(std::string_view line) {
   std::vector<std::string> words;
@@ -97,7 +100,7 @@ std::optional<Command> parseCommand(std::string_view line) {
       {"done", CommandKind::kDone},     {"cycle", CommandKind::kCycle}, {"gone", CommandKind::kGone},
       {"loglevel", CommandKind::kLogLevel}, {"wait", CommandKind::kWait}, {"sleep", CommandKind::kSleep},
       {"echo", CommandKind::kEcho},     {"close", CommandKind::kClose}, {"quit", CommandKind::kQuit},
-      {"crash", CommandKind::kCrash},
+      {"crash", CommandKind::kCrash},   {"context", CommandKind::kContext},
   };
   const auto known = kVerbs.find(verb);
   if (known == kVerbs.end()) throw CommandError("unknown command \"" + verb + "\"");
@@ -148,6 +151,7 @@ std::optional<Command> parseCommand(std::string_view line) {
       if (command.number < 0) throw CommandError("sleep: milliseconds must not be negative");
       break;
     case CommandKind::kEcho:
+    case CommandKind::kContext:
       command.text = joinFrom(words, 1);
       break;
     case CommandKind::kWait: {

@@ -26,6 +26,7 @@ enum class CommandKind {
   kClose,     // close                     close the service's standard input
   kQuit,      // quit
   kCrash,     // crash                     end the manager at once, as a crash would
+  kContext,   // context [TEXT...]         security context sent with the following calls
 };
 
 enum class WaitTarget { kRegistered, kReady, kExit, kLog };
@@ -36,7 +37,7 @@ struct Command {
   int number = 1;             // cycle count, log level, milliseconds
   bool commit = true;         // done
   WaitTarget target = WaitTarget::kReady;
-  std::string text;           // wait log, echo
+  std::string text;           // wait log, echo, context
   std::string operation;      // call, cycle
   std::vector<std::string> arguments;
 };

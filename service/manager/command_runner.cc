@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "service/manager/manager_security.h"
+
 namespace ksvmanager {
 
 using nlohmann::json;
@@ -157,6 +159,11 @@ CommandOutcome CommandRunner::run(const Command& command) {
       case CommandKind::kClose:
         service_.closeInput();
         reporter_.report("closed the service's standard input", {{"cmd", "close"}});
+        break;
+      case CommandKind::kContext:
+        setOutgoingSecurityContext(command.text);
+        reporter_.report("context: " + (command.text.empty() ? std::string("none") : command.text),
+                         {{"cmd", "context"}, {"data", command.text}});
         break;
       case CommandKind::kQuit:
         return CommandOutcome::kQuit;

@@ -149,7 +149,8 @@ int runManager(const ManagerOptions& options) {
   Observations observations;
   const std::chrono::seconds limit(options.timeoutSeconds);
   const ManagerOrb orb(reporter, observations, std::move(properties), directories,
-                       {options.logDelayMs, options.logRaises, options.dataManager, options.exitOn}, limit);
+                       {options.logDelayMs, options.logRaises, options.dataManager, options.exitOn}, limit,
+                       {options.sslDir, options.keyPassFile, options.csiv2});
   const std::string iorFile = options.iorFile.empty() ? work.path() + "/manager.ior" : options.iorFile;
   if (!(std::ofstream(iorFile, std::ios::trunc) << orb.managerReference() << "\n"))
     return failure("cannot write " + iorFile);
@@ -162,7 +163,7 @@ int runManager(const ManagerOptions& options) {
     if (const int error = service.start(argv))
       return failure("cannot start " + argv[0] + ": " + std::strerror(error));
     reporter.report("started " + argv[0] + " (pid " + std::to_string(service.pid()) + ")",
-                    {{"cmd", "start"}, {"pid", service.pid()}, {"argv", argv}});
+                    {{"cmd", "start"}, {"pid", service.pid()}, {"argv", ServiceProcess::shownCommandLine(argv)}});
   }
 
   CommandRunner runner(reporter, observations, service, limit);

@@ -33,6 +33,13 @@ const char kManagerUsage[] =
     "                        handles the Manager operation OP\n"
     "  --timeout SEC         limit of wait and gone, of each call on the service,\n"
     "                        and of the service's end (30)\n"
+    "  --ssl DIR             speak SSL only, in both directions: DIR/SSLCert.pem\n"
+    "                        holds the trusted certificates, DIR/SSLKey.pem the\n"
+    "                        private key and its certificate\n"
+    "  --key-pass-file FILE  the private key's password, on the first line of FILE\n"
+    "  --csiv2 MECH[,MECH]   publish a CSIv2 mechanism list (component 33) in the\n"
+    "                        manager's references: null (NULL transport) or tls\n"
+    "                        (the SSL port, which then appears only there)\n"
     "  --help                show this text\n"
     "\n";
 
@@ -45,6 +52,20 @@ int parseCount(const std::string& option, const std::string& value) {
   if (ec != std::errc() || ptr != end || n < 0)
     throw UsageError(option + ": expected a number, got \"" + value + "\"");
   return n;
+}
+
+std::vector<std::string> parseMechanisms(const std::string& option, const std::string& value) {
+  std::vector<std::string> mechanisms;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = value.find(',', start);
+    std::string mechanism = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (mechanism != "null" && mechanism != "tls")
+      throw UsageError(option + ": expected null or tls, got \"" + mechanism + "\"");
+    mechanisms.push_back(std::move(mechanism));
+    if (comma == std::string::npos) return mechanisms;
+    start = comma + 1;
+  }
 }
 
 }  // namespace
@@ -96,6 +117,12 @@ ManagerOptions parseManagerOptions(const std::vector<std::string>& args) {
       options.exitOn = value(arg);
     } else if (arg == "--timeout") {
       options.timeoutSeconds = parseCount(arg, value(arg));
+    } else if (arg == "--ssl") {
+      options.sslDir = value(arg);
+    } else if (arg == "--key-pass-file") {
+      options.keyPassFile = value(arg);
+    } else if (arg == "--csiv2") {
+      options.csiv2 = parseMechanisms(arg, value(arg));
     } else {
       throw UsageError("unknown option " + arg);
     }

@@ -23,6 +23,9 @@ struct ManagerOptions {
   DataManagerMode dataManager = DataManagerMode::kOn;
   std::string exitOn;          // operation during which the manager ends abruptly
   int timeoutSeconds = 30;
+  std::string sslDir;          // SSLCert.pem and SSLKey.pem; empty: no SSL
+  std::string keyPassFile;     // the key password on its first line
+  std::vector<std::string> csiv2;  // "null" and "tls" mechanisms published in the manager's references
   bool help = false;
   std::vector<std::string> service;  // program and its arguments; empty: no service is started
 };

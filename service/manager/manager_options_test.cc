@@ -19,11 +19,18 @@ TEST(ManagerOptionsTest, ReadsOptionsThenTheServiceCommand) {
   // Without "--", the first word that is not an option starts the service command.
   EXPECT_EQ(parseManagerOptions({"--keep", "svc", "--help"}).service, (std::vector<std::string>{"svc", "--help"}));
   EXPECT_TRUE(parseManagerOptions({}).service.empty());
+
+  const ManagerOptions secure =
+      parseManagerOptions({"--ssl", "certs", "--key-pass-file", "pass.txt", "--csiv2", "tls,null", "svc"});
+  EXPECT_EQ(secure.sslDir, "certs");
+  EXPECT_EQ(secure.keyPassFile, "pass.txt");
+  EXPECT_EQ(secure.csiv2, (std::vector<std::string>{"tls", "null"}));
 }
 
 TEST(ManagerOptionsTest, RejectsBadOptions) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--bogus"}, {"--script"}, {"--log-delay", "soon"}, {"--timeout", "-1"}, {"--data-manager", "maybe"}};
+      {"--bogus"}, {"--script"}, {"--log-delay", "soon"}, {"--timeout", "-1"}, {"--data-manager", "maybe"},
+      {"--csiv2", "null,"}, {"--csiv2", "kerberos"}};
   for (const auto& args : cases) EXPECT_THROW(parseManagerOptions(args), UsageError) << args[0];
 }
 

@@ -17,15 +17,28 @@ CORBA::Object_ptr activate(PortableServer::POA_ptr poa, PortableServer::ServantB
 
 ManagerOrb::ManagerOrb(Reporter& reporter, Observations& observations, PropertyStore properties,
                        const ServiceDirectories& directories, const ManagerFaults& faults,
-                       std::chrono::seconds callLimit) {
+                       std::chrono::seconds callLimit, const ManagerSecurity& security) {
   // The manager answers on the loopback interface only.
   int argc = 1;
   char programName[] = "ksv-manager";
   char* argv[] = {programName, nullptr};
   const std::string callLimitMs = std::to_string(std::chrono::milliseconds(callLimit).count());
-  const char* options[][2] = {
-      {"endPoint", "giop:tcp:127.0.0.1:"}, {"clientCallTimeOutPeriod", callLimitMs.c_str()}, {nullptr, nullptr}};
+  const bool ssl = !security.sslDir.empty();
+  const SslSettings sslSettings = ssl ? prepareManagerSsl(security.sslDir, security.keyPassFile) : SslSettings{};
+  // Without SSL the list ends after the first two entries. With SSL the TCP
+  // address stays in the references, as the host of the SSL one, but only SSL
+  // connections are made and accepted.
+  const char* options[][2] = {{"endPoint", "giop:tcp:127.0.0.1:"},
+                              {"clientCallTimeOutPeriod", callLimitMs.c_str()},
+                              {ssl ? "endPoint" : nullptr, "giop:ssl:127.0.0.1:"},
+                              {"serverTransportRule", "* unix,ssl"},
+                              {"clientTransportRule", "* unix,ssl"},
+                              {"sslCAFile", sslSettings.caFile.c_str()},
+                              {"sslKeyFile", sslSettings.keyFile.c_str()},
+                              {"sslKeyPassword", sslSettings.keyPassword.c_str()},
+                              {nullptr, nullptr}};
   orb_ = CORBA::ORB_init(argc, argv, "", options);
+  installManagerInterceptors(reporter, security.mechanisms);
   CORBA::Object_var rootObject = orb_->resolve_initial_references("RootPOA");
   PortableServer::POA_var root = PortableServer::POA::_narrow(rootObject.in());
 

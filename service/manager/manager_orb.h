@@ -9,6 +9,7 @@
 
 #include <omniORB4/CORBA.h>
 
+#include "service/manager/manager_security.h"
 #include "service/manager/manager_servant.h"
 
 namespace ksvmanager {
@@ -16,9 +17,11 @@ namespace ksvmanager {
 class ManagerOrb {
  public:
   // Each call the manager makes on the service fails with TIMEOUT when no
-  // answer comes within callLimit.
+  // answer comes within callLimit. With SSL the manager accepts and makes SSL
+  // connections only.
   ManagerOrb(Reporter& reporter, Observations& observations, PropertyStore properties,
-             const ServiceDirectories& directories, const ManagerFaults& faults, std::chrono::seconds callLimit);
+             const ServiceDirectories& directories, const ManagerFaults& faults, std::chrono::seconds callLimit,
+             const ManagerSecurity& security);
   ~ManagerOrb();
   ManagerOrb(const ManagerOrb&) = delete;
   ManagerOrb& operator=(const ManagerOrb&) = delete;

@@ -16,6 +16,12 @@ std::vector<std::string> ServiceProcess::commandLine(const std::vector<std::stri
   return argv;
 }
 
+std::vector<std::string> ServiceProcess::shownCommandLine(std::vector<std::string> argv) {
+  for (size_t i = 0; i + 1 < argv.size(); ++i)
+    if (argv[i] == "-KeyPass") argv[i + 1] = "****";
+  return argv;
+}
+
 int ServiceProcess::start(const std::vector<std::string>& argv) {
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return errno;

@@ -23,6 +23,10 @@ class ServiceProcess {
   // The service's argument vector: program, "-IORFile", iorFile, arguments.
   static std::vector<std::string> commandLine(const std::vector<std::string>& service, const std::string& iorFile);
 
+  // The argument vector as the manager shows it: the value of "-KeyPass" (a
+  // password, merely Base64-encoded) is replaced by "****".
+  static std::vector<std::string> shownCommandLine(std::vector<std::string> argv);
+
   // Returns the errno value of a failed start, 0 on success.
   int start(const std::vector<std::string>& argv);
   bool running() const { return pid_ > 0; }

@@ -26,6 +26,11 @@ char* RequestServant::echo(const char* text) {
 
 char* RequestServant::poaName() { return CORBA::string_dup(poaName_.in()); }
 
+char* RequestServant::managerTempDir() {
+  CORBA::WString_var path = VarnoServer::getProcessTempDirPath();
+  return CORBA::string_dup(platform::toUtf8(path.in() ? path.in() : L"").c_str());
+}
+
 PortableServer::Servant SampleResource::newRequestHandler() {
   ++request_;
   inRequest_ = true;

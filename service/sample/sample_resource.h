@@ -18,6 +18,7 @@ class RequestServant : public virtual POA_KsvSample::Request, public VarnoServer
 
   char* echo(const char* text) override;
   char* poaName() override;
+  char* managerTempDir() override;
 
  private:
   const int request_;
