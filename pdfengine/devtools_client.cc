@@ -78,6 +78,7 @@ void DevToolsClient::noteEvent(nlohmann::json event) {
     lostSessions_.insert(event.value("sessionId", ""));
   } else if (method == "Target.detachedFromTarget" && params.is_object()) {
     lostSessions_.insert(params.value("sessionId", ""));
+    detachedSessions_.insert(params.value("sessionId", ""));
   }
   events_.push_back(std::move(event));
 }
@@ -141,6 +142,7 @@ DevToolsClient::Status DevToolsClient::nextEvent(Deadline deadline, nlohmann::js
 void DevToolsClient::discardEvents() {
   events_.clear();
   lostSessions_.clear();
+  detachedSessions_.clear();
 }
 
 }  // namespace pdfengine

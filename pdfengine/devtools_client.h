@@ -44,6 +44,11 @@ class DevToolsClient {
   Status nextEvent(Deadline deadline, nlohmann::json* event);
 
   bool sessionLost(const std::string& session) const { return lostSessions_.count(session) > 0; }
+  // Whether the browser has detached the session: its page has been closed.
+  // A page whose renderer crashed is lost but may still be open.
+  bool sessionDetached(const std::string& session) const {
+    return detachedSessions_.count(session) > 0;
+  }
   // Drops the queued events and what is known about past sessions; called
   // between conversions, so that nothing piles up over thousands of them.
   void discardEvents();
@@ -60,6 +65,7 @@ class DevToolsClient {
   MessageSplitter splitter_;
   std::deque<nlohmann::json> events_;
   std::set<std::string> lostSessions_;
+  std::set<std::string> detachedSessions_;
 };
 
 }  // namespace pdfengine

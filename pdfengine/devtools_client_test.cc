@@ -101,9 +101,13 @@ TEST_F(DevToolsClientTest, ACrashedPageEndsItsCallsButNotOthers) {
   EXPECT_EQ(client.call("Target.closeTarget", nlohmann::json::object(), "", soon()).status,
             Status::kOk);
   EXPECT_TRUE(client.sessionLost("T"));
+  // Only a detached page is known to be closed; a crashed one may be open.
+  EXPECT_TRUE(client.sessionDetached("T"));
+  EXPECT_FALSE(client.sessionDetached("S"));
 
   client.discardEvents();
   EXPECT_FALSE(client.sessionLost("S"));
+  EXPECT_FALSE(client.sessionDetached("T"));
   nlohmann::json event;
   EXPECT_EQ(client.nextEvent(Clock::now(), &event), Status::kTimedOut);
 }

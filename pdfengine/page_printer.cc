@@ -5,6 +5,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -17,6 +18,8 @@ using Status = DevToolsClient::Status;
 
 // How long closing a page may take, apart from the conversion's own limit.
 constexpr auto kCloseLimit = std::chrono::seconds(5);
+// How long a close may take to be carried out before it is sent again.
+constexpr auto kCloseRetry = std::chrono::milliseconds(200);
 // How many conversions a page serves before it is closed, so that nothing a
 // page leaves behind piles up.
 constexpr int kPageUses = 100;
@@ -113,15 +116,30 @@ std::optional<ConversionError> Conversion::open(OpenPage& tab) {
   return std::nullopt;
 }
 
+// The browser answers a close that arrives while the page commits a
+// navigation (a document that answered with an error status, say) as done,
+// yet drops it: the page and its renderer process would stay for good. So a
+// page counts as closed only once the browser has detached its session, and
+// the close is sent again until it has.
 bool Conversion::close(OpenPage& tab) {
-  bool closed = true;
-  if (!tab.targetId.empty())
-    closed = client_
-                 .call("Target.closeTarget", {{"targetId", tab.targetId}}, "",
-                       Clock::now() + kCloseLimit)
-                 .status != Status::kTimedOut;
+  const std::string target = tab.targetId, session = tab.sessionId;
   tab = OpenPage();
-  return closed && !client_.closed();
+  if (target.empty()) return !client_.closed();
+  const Deadline deadline = Clock::now() + kCloseLimit;
+  while (Clock::now() < deadline) {
+    const DevToolsClient::Reply reply =
+        client_.call("Target.closeTarget", {{"targetId", target}}, "", deadline);
+    if (reply.status == Status::kError) return true;  // no such page any more
+    if (reply.status != Status::kOk) return false;
+    if (session.empty()) return true;  // never attached: nothing to wait for
+    const Deadline retry = std::min<Deadline>(deadline, Clock::now() + kCloseRetry);
+    nlohmann::json event;
+    while (!client_.sessionDetached(session) && client_.nextEvent(retry, &event) == Status::kOk) {
+    }
+    if (client_.sessionDetached(session)) return true;
+    if (client_.closed()) return false;
+  }
+  return false;
 }
 
 std::optional<ConversionError> Conversion::load() {

@@ -38,7 +38,10 @@ class Engine:
         driver = self.start(job, env)
         out, _ = driver.communicate(timeout=timeout)
         assert driver.returncode == 0, out
-        return json.loads(out.strip().splitlines()[-1])
+        *reports, last = out.strip().splitlines()
+        result = json.loads(last)
+        result["reports"] = [json.loads(line) for line in reports if line.startswith("{")]
+        return result
 
 
 @pytest.fixture

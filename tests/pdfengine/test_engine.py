@@ -87,6 +87,18 @@ def test_failures_say_what_happened_and_later_pages_still_convert(engine, web):
     assert "Still fine" in pdftext(out)
 
 
+def test_error_answers_leave_no_page_behind(engine, web):
+    """A page that failed is closed for good, however early it was given up:
+    the browser's processes do not grow with the failures."""
+    page(web.root, "fine.html", "<p>Fine</p>")
+    settled = [{"do": "pause", "seconds": 1.5}, {"do": "report"}]
+    report = engine.run({"steps": [{"source": web.url + "/fine.html"}, *settled,
+                                   *[{"source": web.url + "/status/404"}] * 8, *settled]})
+    assert [r["code"] for r in report["results"]] == [0] + [404] * 8, report["results"]
+    before, after = (len(r["browsers"]) for r in report["reports"])
+    assert after <= before, report["reports"]
+
+
 def test_a_hung_page_is_cut_off_by_the_deadline(engine, web):
     page(engine.folder, "loop.html", "<script>for (;;) {}</script>")
     page(engine.folder, "fine.html", "<p>After the hang</p>")
