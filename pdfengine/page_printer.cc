@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "pdfengine/base64.h"
+#include "pdfengine/document_load.h"
 
 namespace pdfengine {
 namespace {
@@ -50,7 +51,8 @@ class Conversion {
   // The failure of a call or wait that did not give what was asked for.
   ConversionError failure(Status status, const std::string& step, const std::string& error,
                           int32_t code) const;
-  ConversionError httpError(int status, const std::string& statusText) const;
+  ConversionError httpError(int status, const std::string& statusText,
+                            const std::string& where) const;
   std::optional<ConversionError> open(OpenPage& tab);
   bool close(OpenPage& tab);
   std::optional<ConversionError> copyWithBase(const std::string& targetId);
@@ -58,6 +60,8 @@ class Conversion {
   std::optional<ConversionError> readStream(const std::string& stream, const std::string& step,
                                             std::string* bytes);
   std::optional<ConversionError> load();
+  std::optional<ConversionError> follow();
+  std::optional<ConversionError> loadAndPrint(const PageLayout& layout, std::string* pdf);
   std::optional<ConversionError> print(const PageLayout& layout, std::string* pdf);
   bool call(const std::string& method, const nlohmann::json& params, const std::string& step,
             int32_t code, nlohmann::json* result, std::optional<ConversionError>* error);
@@ -70,6 +74,7 @@ class Conversion {
   std::chrono::milliseconds limit_;
   Deadline deadline_;
   std::string session_;
+  std::optional<DocumentLoad> document_;  // the page's main document, once it is navigated
 };
 
 ConversionError Conversion::failure(Status status, const std::string& step,
@@ -153,45 +158,49 @@ std::optional<ConversionError> Conversion::load() {
   const std::string loader = navigation.value("loaderId", "");
   // Only the fragment changed: the document is the one loaded already.
   if (loader.empty()) return std::nullopt;
+  document_.emplace(navigation.value("frameId", ""), loader, url_);
+  return follow();
+}
 
-  // Wait for the document's load event; an error status of the document
-  // fails the conversion at once. The document's request has the id of its
-  // loader.
-  bool navigated = false;
+// Reads the page's events until its main document has loaded, wherever the
+// page goes on the way. Once it has, only the events that have come already
+// are read, so that a navigation the page has started meanwhile is followed
+// too.
+std::optional<ConversionError> Conversion::follow() {
+  std::optional<ConversionError> error;
   for (;;) {
     nlohmann::json event;
-    const Status status = client_.nextEvent(deadline_, &event);
+    const Status status = client_.nextEvent(document_->loaded() ? Clock::now() : deadline_, &event);
+    if (status == Status::kTimedOut && document_->loaded()) return std::nullopt;
     if (status != Status::kOk) return failure(status, "", "", 0);
     if (client_.sessionLost(session_)) return failure(Status::kSessionLost, "", "", 0);
     if (event.value("sessionId", "") != session_) continue;
     const std::string method = event.value("method", "");
     const nlohmann::json params = event.value("params", nlohmann::json::object());
-    if (method == "Network.responseReceived" && params.value("requestId", "") == loader) {
-      const nlohmann::json response = params.value("response", nlohmann::json::object());
-      const int httpStatus = response.value("status", 0);
-      if (httpStatus >= 400) return httpError(httpStatus, response.value("statusText", ""));
-    } else if (method == "Network.loadingFailed" && params.value("requestId", "") == loader &&
-               !params.value("canceled", false)) {
-      return ConversionError{kNavigationFailed,
-                             params.value("errorText", "") + " loading " + name_};
-    } else if (method == "Page.frameNavigated") {
-      const nlohmann::json frame = params.value("frame", nlohmann::json::object());
-      if (frame.value("loaderId", "") == loader && !frame.contains("parentId")) navigated = true;
-    } else if (method == "Page.javascriptDialogOpening") {
+    if (method == "Page.javascriptDialogOpening") {
       // An alert or confirm box would hold the page up until someone answers it.
       if (!call("Page.handleJavaScriptDialog", {{"accept", false}}, "Loading", kNavigationFailed,
                 nullptr, &error))
         return error;
-    } else if (method == "Page.loadEventFired" && navigated) {
-      return std::nullopt;
+      continue;
+    }
+    document_->note(method, params);
+    if (const std::optional<DocumentLoad::Failure>& failed = document_->failure()) {
+      // Named as the page it failed on, and, when the page went there on its
+      // own, as where it came from.
+      const std::string where =
+          failed->url == url_ ? name_ : failed->url + ", where " + name_ + " led";
+      if (failed->httpStatus) return httpError(failed->httpStatus, failed->statusText, where);
+      return ConversionError{kNavigationFailed, failed->errorText + " loading " + where};
     }
   }
 }
 
-ConversionError Conversion::httpError(int status, const std::string& statusText) const {
+ConversionError Conversion::httpError(int status, const std::string& statusText,
+                                      const std::string& where) const {
   std::string message = "HTTP error " + std::to_string(status);
   if (!statusText.empty()) message += " " + statusText;
-  return {status, message + " loading " + name_};
+  return {status, message + " loading " + where};
 }
 
 std::optional<ConversionError> Conversion::readStream(const std::string& stream,
@@ -244,7 +253,7 @@ std::optional<ConversionError> Conversion::fetch(const std::string& targetId, st
     return error;
   const nlohmann::json resource = fetched.value("resource", nlohmann::json::object());
   const int httpStatus = resource.value("httpStatusCode", 0);
-  if (httpStatus >= 400) return httpError(httpStatus, "");
+  if (httpStatus >= 400) return httpError(httpStatus, "", name_);
   if (!resource.value("success", false))
     return ConversionError{kNavigationFailed,
                            resource.value("netErrorName", "net::ERR_FAILED") + " loading " + name_};
@@ -279,6 +288,22 @@ std::optional<ConversionError> Conversion::copyWithBase(const std::string& targe
   return std::nullopt;
 }
 
+// A page that navigated elsewhere while it was printed (from its load event,
+// say) is printed again once the document it went to has loaded, or fails as
+// that document does.
+std::optional<ConversionError> Conversion::loadAndPrint(const PageLayout& layout,
+                                                        std::string* pdf) {
+  if (std::optional<ConversionError> error = load()) return error;
+  for (;;) {
+    pdf->clear();
+    if (std::optional<ConversionError> error = print(layout, pdf)) return error;
+    if (!document_) return std::nullopt;
+    const std::string printed = document_->current();
+    if (std::optional<ConversionError> error = follow()) return error;
+    if (document_->current() == printed) return std::nullopt;
+  }
+}
+
 PrintOutcome Conversion::run(OpenPage& tab, const PageLayout& layout) {
   PrintOutcome outcome;
   // A page whose renderer crashed since it was last used is replaced.
@@ -294,8 +319,7 @@ PrintOutcome Conversion::run(OpenPage& tab, const PageLayout& layout) {
     session_ = tab.sessionId;
   }
   if (!outcome.error && !page_.baseUrl.empty()) outcome.error = copyWithBase(tab.targetId);
-  if (!outcome.error) outcome.error = load();
-  if (!outcome.error) outcome.error = print(layout, &outcome.pdf);
+  if (!outcome.error) outcome.error = loadAndPrint(layout, &outcome.pdf);
   if (outcome.error) outcome.pdf.clear();
 
   // A page that failed may hang, have crashed or hold half a document: it is

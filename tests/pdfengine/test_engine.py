@@ -99,6 +99,34 @@ def test_error_answers_leave_no_page_behind(engine, web):
     assert after <= before, report["reports"]
 
 
+def test_pages_that_navigate_away_fail_or_print_where_they_went(engine, web):
+    """A page that sends itself elsewhere before it is printed counts as the
+    document it went to, as a direct load of that address would."""
+    unreachable = f"http://127.0.0.1:{closed_port()}/gone"
+    go = "location.href = '%s'"
+    page(web.root, "to-unreachable.html", "<p>Left behind</p>", f"<script>{go % unreachable}</script>")
+    page(web.root, "to-missing.html", "<p>Left behind</p>",
+         f"<script>onload = () => {{ {go % '/status/404'} }}</script>")
+    page(web.root, "to-fine.html", "<p>Left behind</p>",
+         f"<script>onload = () => {{ {go % '/fine.html'} }}</script>")
+    page(web.root, "fine.html", "<p>Where it went</p>")
+    out = engine.folder / "out.pdf"
+    report = engine.run({"steps": [
+        {"source": web.url + "/to-unreachable.html"},
+        {"source": web.url + "/to-missing.html"},
+        {"source": web.url + "/to-fine.html"},
+        {"do": "save", "path": str(out)},
+    ]}, env={"QDL_TIMEOUT": "20"})
+    unreachable_result, missing, fine = report["results"]
+    assert unreachable_result["code"] == NAVIGATION_FAILED, unreachable_result
+    assert "net::ERR_CONNECTION_REFUSED" in unreachable_result["message"]
+    assert unreachable in unreachable_result["message"]
+    assert missing["code"] == 404 and "/status/404" in missing["message"], missing
+    assert fine["ok"], fine
+    text = pdftext(out)
+    assert "Where it went" in text and "Left behind" not in text
+
+
 def test_a_hung_page_is_cut_off_by_the_deadline(engine, web):
     page(engine.folder, "loop.html", "<script>for (;;) {}</script>")
     page(engine.folder, "fine.html", "<p>After the hang</p>")
