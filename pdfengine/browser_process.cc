@@ -42,6 +42,15 @@ std::string scratchFolderTemplate() {
   return "/tmp" + name;
 }
 
+// Variables of the host's environment the browser gets values of its own
+// for, or none: where the user's files are kept would lead back to them.
+bool replacedVariable(const char* entry) {
+  for (const char* name : {"FONTCONFIG_FILE=", "TMPDIR=", "HOME=", "XDG_CONFIG_HOME=",
+                           "XDG_CACHE_HOME=", "XDG_DATA_HOME=", "XDG_DOWNLOAD_DIR="})
+    if (strncmp(entry, name, strlen(name)) == 0) return true;
+  return false;
+}
+
 bool writeFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
@@ -83,12 +92,14 @@ std::unique_ptr<BrowserProcess> BrowserProcess::start(const BrowserOptions& opti
   browser->scratchFolder_ = folder;
 
   // The browser keeps its temporary files in the scratch folder too, so that
-  // they go with it.
+  // they go with it, and it has the folder as its home: whatever it would
+  // keep in the user's home (downloads above all, should one ever get
+  // through) stays out of the host user's files and goes with the folder.
   std::vector<std::string> environment;
   for (char** e = environ; *e; ++e)
-    if (strncmp(*e, "FONTCONFIG_FILE=", 16) != 0 && strncmp(*e, "TMPDIR=", 7) != 0)
-      environment.emplace_back(*e);
+    if (!replacedVariable(*e)) environment.emplace_back(*e);
   environment.push_back("TMPDIR=" + folder);
+  environment.push_back("HOME=" + folder);
   if (!options.fontconfigText.empty()) {
     const std::string fontconfigFile = folder + "/fonts.conf";
     if (!writeFile(fontconfigFile, options.fontconfigText)) {

@@ -33,8 +33,17 @@ std::optional<ConversionError> Renderer::ensureBrowser() {
   if (!browser_) return ConversionError{kBrowserUnavailable, error};
   client_ = std::make_unique<DevToolsClient>(browser_->pipe());
   if (client_->call("Browser.getVersion", nlohmann::json::object(), "", Clock::now() + kStartLimit)
-          .status == DevToolsClient::Status::kOk)
-    return std::nullopt;
+          .status == DevToolsClient::Status::kOk) {
+    // Pages are printed, never saved: a source that is a download, or a page
+    // that starts one, must not fill the disk.
+    const DevToolsClient::Reply denied = client_->call(
+        "Browser.setDownloadBehavior", {{"behavior", "deny"}}, "", Clock::now() + kAnswerLimit);
+    if (denied.status == DevToolsClient::Status::kOk) return std::nullopt;
+    stopBrowser();
+    return ConversionError{kBrowserUnavailable, "The browser " + options_.browser.executable +
+                                                    " could not be kept from downloading: " +
+                                                    denied.error};
+  }
   const std::optional<int> exitCode = browser_->exitCode(std::chrono::seconds(1));
   std::string message = "The browser " + options_.browser.executable;
   if (exitCode == 127)

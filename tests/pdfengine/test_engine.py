@@ -127,6 +127,31 @@ def test_pages_that_navigate_away_fail_or_print_where_they_went(engine, web):
     assert "Where it went" in text and "Left behind" not in text
 
 
+def test_the_browser_never_saves_downloads(engine, web):
+    """Neither a source that is a download nor a page that starts one leaves a
+    file anywhere: not in the home folder, not in the browser's scratch."""
+    home = engine.folder / "home"
+    home.mkdir()
+    page(web.root, "clicks.html", '<a id="get" href="/download" download>get</a><p>Clicked</p>',
+         "<script>onload = () => document.getElementById('get').click()</script>")
+    driver = engine.start({"steps": [
+        {"source": web.url + "/download"},
+        {"source": web.url + "/clicks.html"},
+        {"do": "pause", "seconds": 2}, {"do": "report"}, {"do": "pause", "seconds": 120},
+    ]}, env={"HOME": str(home), "QDL_TIMEOUT": "20"})
+    try:
+        scratch = [Path(f) for f in json.loads(driver.stdout.readline())["scratch"]]
+        assert scratch
+        files = [p for folder in [home, *scratch] for p in folder.rglob("*")
+                 if p.is_file() and p.stat().st_size >= 100_000 and "saved" in p.name
+                 or p.suffix == ".crdownload"]
+        assert files == []
+        assert list(home.iterdir()) == []
+    finally:
+        driver.kill()
+        driver.wait()
+
+
 def test_a_hung_page_is_cut_off_by_the_deadline(engine, web):
     page(engine.folder, "loop.html", "<script>for (;;) {}</script>")
     page(engine.folder, "fine.html", "<p>After the hang</p>")
