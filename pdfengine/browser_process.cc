@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -146,25 +148,51 @@ std::unique_ptr<BrowserProcess> BrowserProcess::start(const BrowserOptions& opti
   for (std::string& arg : browserArguments(options.executable, folder + "/profile", geteuid() == 0))
     argv.push_back(std::move(arg));
   int startError = 0;
-  browser->guard_ = platform::startProcess(argv, start, &startError);
-  if (!browser->guard_.valid()) {
+  platform::Process guard = platform::startProcess(argv, start, &startError);
+  if (!guard.valid()) {
     *error = systemError("Could not start " + options.guard, startError);
     return nullptr;
   }
+  browser->guard_ = guard.pid();
+  browser->watcher_ = std::thread(&BrowserProcess::watch, browser.get(), std::move(guard));
   browser->pipe_ = std::move(ours);
   browser->lifeLine_ = std::move(lifeWrite);
   return browser;
 }
 
+void BrowserProcess::watch(platform::Process guard) {
+  // The guard is left unreaped until the lock is held, so that its pid
+  // cannot be taken by another process while kill() may still be sent to it.
+  siginfo_t info{};
+  while (waitid(P_PID, static_cast<id_t>(guard_), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  // Normally the guard has removed the folder already; not when it was killed.
+  std::error_code ignored;
+  std::filesystem::remove_all(scratchFolder_, ignored);
+  std::lock_guard<std::mutex> lock(mutex_);
+  exitCode_ = guard.wait();
+  ended_.notify_all();
+}
+
+std::optional<int> BrowserProcess::exitCode(std::chrono::milliseconds limit) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  ended_.wait_for(lock, limit, [this] { return exitCode_.has_value(); });
+  return exitCode_;
+}
+
 BrowserProcess::~BrowserProcess() {
   pipe_.reset();
   lifeLine_.reset();  // the guard ends the browser's process group and exits
-  if (guard_.valid() && !guard_.waitFor(std::chrono::seconds(10))) {
-    guard_.kill();
-    guard_.wait();
+  if (watcher_.joinable()) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (!ended_.wait_for(lock, std::chrono::seconds(10), [this] { return exitCode_.has_value(); }))
+        kill(guard_, SIGKILL);
+    }
+    watcher_.join();
   }
   if (!scratchFolder_.empty()) {
-    std::error_code ignored;  // normally the guard has removed it already
+    std::error_code ignored;  // normally the guard or the watching thread removed it
     std::filesystem::remove_all(scratchFolder_, ignored);
   }
 }

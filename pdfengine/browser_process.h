@@ -3,13 +3,21 @@
 // ends that whole group, and removes the browser's scratch folder, as soon as
 // its life line closes: when this object is destroyed, and also when the
 // process that loaded the library ends in any way, even by SIGKILL. So no
-// browser process outlives the library's host.
+// browser process outlives the library's host. A thread of this object
+// collects the guard as soon as it ends, so that it is never left a zombie
+// while the host is idle, and removes the scratch folder should the guard
+// have been killed before it could.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/unique_fd.h"
@@ -37,15 +45,21 @@ class BrowserProcess {
   const std::string& scratchFolder() const { return scratchFolder_; }
   // The guard's exit code (the browser's, or 127 when the browser could not
   // be run) once it has ended, waiting at most `limit`.
-  std::optional<int> exitCode(std::chrono::milliseconds limit) { return guard_.waitFor(limit); }
+  std::optional<int> exitCode(std::chrono::milliseconds limit);
 
  private:
   BrowserProcess() = default;
+  // Waits for the guard to end and collects it, on the watching thread.
+  void watch(platform::Process guard);
 
   platform::UniqueFd pipe_;
   platform::UniqueFd lifeLine_;
-  platform::Process guard_;
+  pid_t guard_ = -1;
   std::string scratchFolder_;
+  std::thread watcher_;
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  std::optional<int> exitCode_;  // set, under mutex_, once the guard is collected
 };
 
 // The browser's command line after the guard's own arguments.

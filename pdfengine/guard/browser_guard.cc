@@ -10,7 +10,7 @@
 // when the browser ends, the guard kills the browser's whole group and every
 // process left behind (it is their subreaper), removes the scratch folder (its
 // name begins with "qdl-browser-") and exits with the browser's exit code (127
-// when it could not be run).
+// when it could not be run). A guard that is killed takes the browser with it.
 #include <errno.h>
 #include <ftw.h>
 #include <poll.h>
@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
   sigprocmask(SIG_BLOCK, &signals, nullptr);
   const int signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
 
+  const pid_t guard = getpid();
   const pid_t browser = fork();
   if (browser < 0) {
     perror("fork");
@@ -100,6 +101,11 @@ int main(int argc, char** argv) {
     sigprocmask(SIG_UNBLOCK, &signals, nullptr);
     setpgid(0, 0);
     close(kLifeLineFd);
+    // Should the guard itself be killed, the browser goes with it (its own
+    // processes end when it does); a guard gone before this line took effect
+    // is seen by the parent having changed.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != guard) _exit(127);
     execvp(argv[2], argv + 2);
     perror(argv[2]);
     _exit(127);

@@ -7,7 +7,7 @@ every converted document to the first, saves it and closes them all.
 The job names the font folders and cache files of the init record and a list
 of steps; the result (one entry per conversion) is printed as JSON. A step is
 {"source": ..., "settings": {...}, "baseUrl": ...} or {"do": "kill-browser"},
-{"do": "kill-renderers"}, {"do": "pause", "seconds": s},
+{"do": "kill-renderers"}, {"do": "kill-guard"}, {"do": "pause", "seconds": s},
 {"do": "save", "path": ...} (merge and save the
 documents converted since the last save), {"do": "report"} (print the browser
 processes now). A conversion step may carry "killRendererAfter": seconds."""
@@ -121,6 +121,33 @@ def scratch_folders():
     return folders
 
 
+def guard_pids():
+    """The browser guards running under this process."""
+    guards = []
+    for pid in browser_pids():
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if f.read().split(b"\0")[0].endswith(b"qdl-browser-guard"):
+                    guards.append(pid)
+        except OSError:
+            pass
+    return guards
+
+
+def zombie_children():
+    """Children of this process that have ended and not been collected."""
+    zombies = []
+    for pid in browser_pids():
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            if fields[0] == "Z" and int(fields[1]) == os.getpid():
+                zombies.append(pid)
+        except (OSError, IndexError, ValueError):
+            pass
+    return zombies
+
+
 def kill_renderers():
     for pid in browser_pids():
         try:
@@ -214,12 +241,18 @@ def main():
                     pass
             time.sleep(step.get("settle", 1))
             continue
+        if action == "kill-guard":
+            for pid in guard_pids():
+                os.kill(pid, signal.SIGKILL)
+            time.sleep(step.get("settle", 1))
+            continue
         if action == "pause":
             time.sleep(step["seconds"])
             continue
         if action == "report":  # what runs now, for a watcher of this process
             print(json.dumps({"browsers": browser_pids(), "scratch": scratch_folders(),
-                              "privateKb": private_kb()}), flush=True)
+                              "zombies": zombie_children(), "privateKb": private_kb()}),
+                  flush=True)
             continue
         if action == "save":
             if documents:

@@ -222,6 +222,28 @@ def test_no_browser_outlives_a_killed_host(engine):
     assert not any(f.exists() for f in scratch), "the browser's scratch folder is removed"
 
 
+def test_the_guard_is_collected_and_takes_the_browser_with_it(engine):
+    """While the host is idle: a guard whose browser died is collected at once,
+    and a guard that is killed leaves neither browser nor scratch folder."""
+    fine = page(engine.folder, "fine.html", "<p>Fine</p>").as_uri()
+    driver = engine.start({"steps": [
+        {"source": fine}, {"do": "report"},
+        {"do": "kill-browser", "settle": 2}, {"do": "report"},
+        {"source": fine}, {"do": "report"},
+        {"do": "kill-guard", "settle": 3}, {"do": "report"},
+        {"source": fine},
+    ]}, env={"QDL_TIMEOUT": "30"})
+    out, _ = driver.communicate(timeout=180)
+    assert driver.returncode == 0, out
+    *reports, final = [json.loads(line) for line in out.strip().splitlines()]
+    first, browser_killed, second, guard_killed = reports
+    assert browser_killed["zombies"] == [], "the guard is collected when it ends"
+    assert guard_killed["zombies"] == []
+    assert not alive(second["browsers"]), "no browser process outlives its guard"
+    assert not any(Path(f).exists() for f in second["scratch"])
+    assert [r["ok"] for r in final["results"]] == [True, True, True], final
+
+
 def alive(pids):
     living = []
     for pid in pids:
