@@ -170,13 +170,21 @@ TEST(PropertiesTableTest, LoadsFilesAndReportsOnesThatCannotBeOpened) {
   table.load(FilePath(platform::toWide((folder / "app.ruk").string())));
   EXPECT_EQ(table.mainClass(), L"Main");
 
-  for (const char* name : {"missing.ruk", ""}) {
-    const FilePath path(platform::toWide((folder / name).string()));
+  struct Case {
+    const char* name;
+    const wchar_t* message;
+  };
+  const Case cases[] = {
+      {"missing.ruk", L"could not open file for read"},
+      {"", L"could not open file for read (not a regular file)"},  // the folder
+  };
+  for (const Case& c : cases) {
+    const FilePath path(platform::toWide((folder / c.name).string()));
     try {
       PropertiesTable().load(path);
-      FAIL() << "no exception for " << name;
+      FAIL() << "no exception for " << c.name;
     } catch (const FileException& e) {
-      EXPECT_EQ(e.message(), L"could not open file for read");
+      EXPECT_EQ(e.message(), c.message);
       EXPECT_EQ(e.path(), path.path());
     }
   }
