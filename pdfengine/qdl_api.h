@@ -116,13 +116,15 @@ typedef struct QdlInitRecord {
 /* Conversion monitor and error callback                                     */
 
 /*
- * Called by the library during a conversion (ParxSpider 14), zero or more
- * times, before that call returns, to report why it fails. code is a number
+ * Called by the library during a conversion (ParxSpider 14) or a save
+ * (PDModel 70), zero or more times, before that call returns, to report why
+ * it fails. code is a number
  * that says what happened (400 is the worker's own "Invalid output file
  * path"; pick others that a reader can tell apart, e.g. HTTP status codes for
  * HTTP errors); message is a text object whose content (PXExtra 21) says it in
  * words. clientData is the monitor's clientData. The worker keeps the last
- * code and message it was given and reports them for a failed conversion.
+ * code and message it was given and reports them for a failed conversion or
+ * save.
  * The other arguments are 0.
  */
 typedef void (*QdlErrorCallback)(void* reserved0, int32_t code, QdlText message,
