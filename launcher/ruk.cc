@@ -11,6 +11,7 @@
 #include "launcher/launcher_errors.h"
 #include "launcher/launcher_files.h"
 #include "launcher/message_table.h"
+#include "launcher/provision/provision_step.h"
 #include "platform/file_system.h"
 #include "platform/strings.h"
 
@@ -29,6 +30,7 @@ RUK::RUK(CommandLine commandLine) : commandLine_(std::move(commandLine)) {
       launcherProperties_.classPath(Environment::instance()).empty() ||
       (launcherProperties_.currentVm().empty() && launcherProperties_.validVmList().empty()))
     throw TerminalError(MessageTable::instance().get(kMessagePropertiesInvalid));
+  buildOptions_ = BuildOptions::load(executable);
 
   startDirectory_ = currentDirectory;
   // Relative names in the properties file (class path, user dir, current VM)
@@ -63,12 +65,19 @@ void RUK::run(bool wait) {
   const FilePath givenVm(vmArgument(commandLine_.arguments));
   const LaunchSettings settings = fillSettings();
 
-  // An installer's build properties, once they are read, will choose the VM
-  // between these two steps (search, the installer's own VM or a downloaded VM
-  // pack); without them the installed-VM search decides.
+  // An installer's build properties alone decide how a VM is obtained (a
+  // search, the installer's own VM or a downloaded VM pack); without them the
+  // installed-VM search decides.
   std::unique_ptr<JVM> jvm;
   if (!givenVm.path().empty() && givenVm.exists() && !givenVm.isDirectory())
     jvm = jvmForExecutable(givenVm, settings);
+  else if (buildOptions_)
+    jvm = runProvisioningStep(*buildOptions_, {.launcherProperties = launcherProperties_,
+                                               .propertiesFolder = propertiesFilePath().parent(L"."),
+                                               .givenVm = givenVm.path(),
+                                               .settings = settings,
+                                               .startDirectory = startDirectory_,
+                                               .silent = silent_});
   else
     jvm = findJvm(launcherProperties_, propertiesFilePath().parent(L"."), givenVm.path(), settings);
   if (!jvm) throw TerminalError(MessageTable::instance().get(kMessageNoValidJvm));

@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "launcher/command_line_args.h"
 #include "launcher/properties_table.h"
+#include "launcher/provision/build_options.h"
 #include "platform/process.h"
 
 namespace launcher {
@@ -31,8 +33,9 @@ class RUK {
   RUK(const RUK&) = delete;
   RUK& operator=(const RUK&) = delete;
 
-  // Chooses a VM (the one named after "RUK_VM", else the recorded one or the
-  // installed-VM search), records it in the launch properties file and starts
+  // Chooses a VM (the one named after "RUK_VM", else the one the installer's
+  // build properties provide when they are present, else the recorded one or
+  // the installed-VM search), records it in the launch properties file and starts
   // the Java program. With `wait`, returns when the program has ended and
   // keeps its exit code. Throws TerminalError with message 101 when no VM is
   // found, 103 when it cannot be started.
@@ -63,6 +66,8 @@ class RUK {
 
  private:
   PropertiesTable launcherProperties_;
+  // The installer's build properties, when the launcher ships with them.
+  std::optional<BuildOptions> buildOptions_;
   CommandLine commandLine_;
   std::unique_ptr<JVM> jvm_;
   std::wstring propertiesFileName_;

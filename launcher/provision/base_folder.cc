@@ -1,0 +1,99 @@
+#include "launcher/provision/base_folder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace launcher {
+namespace {
+
+int openFolderAt(int parent, const char* name) {
+  return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+}  // namespace
+
+std::optional<BaseFolder> BaseFolder::open(const std::string& path, int* error) {
+  if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
+    *error = errno;
+    return std::nullopt;
+  }
+  platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) {
+    *error = errno;
+    return std::nullopt;
+  }
+  return BaseFolder(std::move(fd));
+}
+
+platform::UniqueFd BaseFolder::walk(const std::vector<std::string>& steps, std::size_t count,
+                                    std::uint32_t lastPermissions, int* error) const {
+  platform::UniqueFd current(::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0));
+  for (std::size_t i = 0; i < count && current.valid(); ++i) {
+    const char* name = steps[i].c_str();
+    if (::mkdirat(current.get(), name, i + 1 == count ? lastPermissions : 0755) != 0 && errno != EEXIST) {
+      *error = errno;
+      return {};
+    }
+    current.reset(openFolderAt(current.get(), name));
+  }
+  if (!current.valid()) *error = errno;
+  return current;
+}
+
+int BaseFolder::createFolders(const std::vector<std::string>& steps, std::uint32_t permissions) const {
+  int error = 0;
+  walk(steps, steps.size(), permissions, &error);
+  return error;
+}
+
+int BaseFolder::createFile(const std::vector<std::string>& steps, std::uint32_t permissions, NewFile* file) const {
+  int error = 0;
+  platform::UniqueFd folder = walk(steps, steps.size() - 1, 0755, &error);
+  if (!folder.valid()) return error;
+
+  static std::atomic<unsigned> counter{0};
+  const std::string& name = steps.back();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temporary = ".unpack-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    platform::UniqueFd fd(::openat(folder.get(), temporary.c_str(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions));
+    if (fd.valid()) {
+      file->folder_ = std::move(folder);
+      file->file_ = std::move(fd);
+      file->temporaryName_ = temporary;
+      file->name_ = name;
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+BaseFolder::NewFile::~NewFile() {
+  if (!temporaryName_.empty()) ::unlinkat(folder_.get(), temporaryName_.c_str(), 0);
+}
+
+int BaseFolder::NewFile::write(std::string_view data) const {
+  while (!data.empty()) {
+    const ssize_t written = ::write(file_.get(), data.data(), data.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+int BaseFolder::NewFile::commit(const timespec times[2]) {
+  if (::futimens(file_.get(), times) != 0) return errno;
+  file_.reset();
+  if (::renameat(folder_.get(), temporaryName_.c_str(), folder_.get(), name_.c_str()) != 0) return errno;
+  temporaryName_.clear();
+  return 0;
+}
+
+}  // namespace launcher

@@ -1,0 +1,34 @@
+// The minizip (unzip layer of zlib) functions the VM pack unpacking uses,
+// loaded on first use.
+#pragma once
+
+#include <minizip/unzip.h>
+
+#include <string>
+
+#include "launcher/provision/runtime_library.h"
+
+namespace launcher {
+
+#define RUK_MINIZIP_FUNCTIONS(X)                   \
+  X(open, unzOpen64)                               \
+  X(close, unzClose)                               \
+  X(getGlobalInfo, unzGetGlobalInfo64)             \
+  X(goToFirstFile, unzGoToFirstFile)               \
+  X(goToNextFile, unzGoToNextFile)                 \
+  X(getCurrentFileInfo, unzGetCurrentFileInfo64)   \
+  X(getFilePos, unzGetFilePos64)                   \
+  X(goToFilePos, unzGoToFilePos64)                 \
+  X(openCurrentFile, unzOpenCurrentFile)           \
+  X(readCurrentFile, unzReadCurrentFile)           \
+  X(closeCurrentFile, unzCloseCurrentFile)
+
+struct MinizipLibrary {
+  RUK_MINIZIP_FUNCTIONS(RUK_DECLARE_FUNCTION)
+
+  static bool bindAll(platform::SharedLibrary& library, MinizipLibrary& table);
+  // libminizip.so.1, loaded once; nothing (and *error) when it cannot be.
+  static const MinizipLibrary* load(std::string* error = nullptr);
+};
+
+}  // namespace launcher

@@ -1,0 +1,168 @@
+#include "launcher/provision/pack_archive.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "launcher/provision/entry_name.h"
+#include "launcher/provision/minizip_library.h"
+#include "platform/strings.h"
+
+namespace launcher {
+namespace {
+
+constexpr std::size_t kOutputBufferSize = 16 * 1024;
+
+std::string systemText(int error) { return std::strerror(error); }
+
+// The entry's DOS date and time, read as local time.
+std::int64_t dosTime(const tm_unz& date) {
+  std::tm local{};
+  local.tm_sec = static_cast<int>(date.tm_sec);
+  local.tm_min = static_cast<int>(date.tm_min);
+  local.tm_hour = static_cast<int>(date.tm_hour);
+  local.tm_mday = static_cast<int>(date.tm_mday);
+  local.tm_mon = static_cast<int>(date.tm_mon);
+  local.tm_year = static_cast<int>(date.tm_year) - 1900;
+  local.tm_isdst = -1;
+  return static_cast<std::int64_t>(std::mktime(&local));
+}
+
+PackEntry describe(const unz_file_info64& info, const std::string& storedName, const std::string& extra) {
+  PackEntry entry;
+  const std::wstring decoded = platform::toWide(storedName);
+  entry.nameTooLong = decoded.size() > kMaxEntryNameLength;
+  entry.name = sanitizeEntryName(decoded);
+  const bool endsWithSeparator = !decoded.empty() && (decoded.back() == L'/' || decoded.back() == L'\\');
+  entry.mode = entryMode(static_cast<std::uint16_t>(info.version), static_cast<std::uint32_t>(info.external_fa),
+                         endsWithSeparator);
+  entry.lastWrite = entry.lastAccess = dosTime(info.tmu_date);
+  const ExtendedTimes extended = extendedTimes(extra);
+  if (extended.lastWrite) entry.lastWrite = *extended.lastWrite;
+  if (extended.lastAccess) entry.lastAccess = *extended.lastAccess;
+  entry.size = info.uncompressed_size;
+  entry.encrypted = (info.flag & 1) != 0;
+  return entry;
+}
+
+}  // namespace
+
+PackArchive::~PackArchive() { minizip_->close(handle_); }
+
+std::unique_ptr<PackArchive> PackArchive::open(const std::string& path, std::string* error,
+                                               const ArchiveLimits& limits) {
+  const MinizipLibrary* minizip = MinizipLibrary::load(error);
+  if (minizip == nullptr) return nullptr;
+  unzFile handle = minizip->open(path.c_str());
+  if (handle == nullptr) {
+    *error = "not a readable zip archive";
+    return nullptr;
+  }
+  std::unique_ptr<PackArchive> archive(new PackArchive(minizip, handle));
+
+  unz_global_info64 global{};
+  if (minizip->getGlobalInfo(handle, &global) != UNZ_OK) {
+    *error = "not a readable zip archive";
+    return nullptr;
+  }
+  if (global.number_entry > limits.maxEntries) {
+    *error = "holds " + std::to_string(global.number_entry) + " entries, more than the " +
+             std::to_string(limits.maxEntries) + " allowed";
+    return nullptr;
+  }
+
+  std::string name(UINT16_MAX, '\0');
+  std::string extra(UINT16_MAX, '\0');
+  std::uint64_t totalBytes = 0;
+  for (int status = minizip->goToFirstFile(handle); status == UNZ_OK; status = minizip->goToNextFile(handle)) {
+    unz_file_info64 info{};
+    if (minizip->getCurrentFileInfo(handle, &info, name.data(), name.size(), extra.data(), extra.size(), nullptr,
+                                    0) != UNZ_OK) {
+      *error = "its entry list cannot be read";
+      return nullptr;
+    }
+    totalBytes += info.uncompressed_size;
+    if (archive->entries_.size() >= limits.maxEntries || totalBytes > limits.maxTotalBytes ||
+        info.uncompressed_size > limits.maxTotalBytes) {
+      *error = "unpacks to more than " + std::to_string(limits.maxTotalBytes) + " bytes or " +
+               std::to_string(limits.maxEntries) + " entries";
+      return nullptr;
+    }
+    unz64_file_pos position{};
+    minizip->getFilePos(handle, &position);
+    archive->positions_.push_back(position);
+    archive->entries_.push_back(describe(info, name.substr(0, info.size_filename),
+                                         extra.substr(0, info.size_file_extra)));
+  }
+  return archive;
+}
+
+bool PackArchive::setBaseFolder(const std::string& path, std::string* error) {
+  int code = 0;
+  base_ = BaseFolder::open(path, &code);
+  if (!base_) *error = "cannot create the folder " + path + ": " + systemText(code);
+  return base_.has_value();
+}
+
+bool PackArchive::extract(std::size_t index, std::string* error) {
+  const PackEntry& entry = entries_[index];
+  const std::string shownName = platform::toUtf8(entry.name);
+  if (!base_) {
+    *error = "no folder to unpack into";
+    return false;
+  }
+  if (entry.nameTooLong) {
+    *error = "the name of an entry is longer than 259 characters";
+    return false;
+  }
+  const std::optional<std::vector<std::string>> steps = entryPathSteps(entry.name);
+  if (!steps) {
+    *error = shownName + ": the name leads out of the folder";
+    return false;
+  }
+  if (steps->empty()) return true;  // the base folder itself
+  if (entry.mode.directory) {
+    if (const int code = base_->createFolders(*steps, entry.mode.permissions)) {
+      *error = shownName + ": " + systemText(code);
+      return false;
+    }
+    return true;
+  }
+  if (entry.encrypted) {
+    *error = shownName + ": the entry needs a password";
+    return false;
+  }
+  return extractFile(index, *steps, error);
+}
+
+bool PackArchive::extractFile(std::size_t index, const std::vector<std::string>& steps, std::string* error) {
+  const PackEntry& entry = entries_[index];
+  const std::string shownName = platform::toUtf8(entry.name);
+  if (minizip_->goToFilePos(handle_, &positions_[index]) != UNZ_OK ||
+      minizip_->openCurrentFile(handle_) != UNZ_OK) {
+    *error = shownName + ": the entry cannot be read";
+    return false;
+  }
+  BaseFolder::NewFile file;
+  int code = base_->createFile(steps, entry.mode.permissions, &file);
+  std::string buffer(kOutputBufferSize, '\0');
+  int read = 0;
+  while (code == 0 && (read = minizip_->readCurrentFile(handle_, buffer.data(), buffer.size())) > 0)
+    code = file.write(std::string_view(buffer.data(), static_cast<std::size_t>(read)));
+  const int closed = minizip_->closeCurrentFile(handle_);
+  if (code != 0) {
+    *error = shownName + ": " + systemText(code);
+    return false;
+  }
+  if (read < 0 || closed != UNZ_OK) {
+    *error = shownName + ": the entry's data is corrupt";
+    return false;
+  }
+  const timespec times[2] = {{static_cast<time_t>(entry.lastAccess), 0}, {static_cast<time_t>(entry.lastWrite), 0}};
+  if ((code = file.commit(times)) != 0) {
+    *error = shownName + ": " + systemText(code);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace launcher

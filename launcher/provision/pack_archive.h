@@ -1,0 +1,76 @@
+// The launcher's archive layer over minizip: the entries of a VM pack (or of
+// the vm.zip inside it), each unpacked below a base folder under its
+// sanitised name, with its attributes and times.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "launcher/provision/base_folder.h"
+#include "launcher/provision/entry_attributes.h"
+#include "launcher/provision/minizip_library.h"
+
+namespace launcher {
+
+// Bounds on what one archive may unpack to: a zip bomb or an archive of
+// endless tiny entries is refused before anything is written. A Java
+// runtime holds a few thousand entries and a few hundred megabytes.
+struct ArchiveLimits {
+  std::uint64_t maxEntries = 100'000;
+  std::uint64_t maxTotalBytes = 4ull << 30;
+};
+
+struct PackEntry {
+  // The stored name decoded as UTF-8, then sanitised (entry_name.h).
+  std::wstring name;
+  EntryMode mode;
+  // Seconds: the DOS date and time taken as local time, or the entry's
+  // extended-timestamp times where it has them.
+  std::int64_t lastWrite = 0;
+  std::int64_t lastAccess = 0;
+  std::uint64_t size = 0;
+  bool encrypted = false;
+  // Longer than kMaxEntryNameLength: not unpacked.
+  bool nameTooLong = false;
+};
+
+class PackArchive {
+ public:
+  ~PackArchive();
+  PackArchive(const PackArchive&) = delete;
+  PackArchive& operator=(const PackArchive&) = delete;
+
+  // Opens the zip archive at `path` (UTF-8) and reads its entry list. Nothing,
+  // with *error saying why, when it is not a readable zip archive or exceeds
+  // `limits`.
+  static std::unique_ptr<PackArchive> open(const std::string& path, std::string* error,
+                                           const ArchiveLimits& limits = {});
+
+  std::size_t entryCount() const { return entries_.size(); }
+  const PackEntry& entry(std::size_t index) const { return entries_[index]; }
+
+  // Entries are unpacked below `path`, which is created (one level) when
+  // missing. False, with *error, when it cannot be.
+  bool setBaseFolder(const std::string& path, std::string* error);
+
+  // Unpacks one entry: a folder is created with its missing parents; a file
+  // is inflated in pieces of 16 KiB and replaces what was at its name. False,
+  // with *error, when the entry is refused (a name that climbs out, a
+  // password) or cannot be read or written; nothing is then left at its name.
+  bool extract(std::size_t index, std::string* error);
+
+ private:
+  PackArchive(const MinizipLibrary* minizip, void* handle) : minizip_(minizip), handle_(handle) {}
+  bool extractFile(std::size_t index, const std::vector<std::string>& steps, std::string* error);
+
+  const MinizipLibrary* minizip_;
+  void* handle_;
+  std::vector<PackEntry> entries_;
+  std::vector<unz64_file_pos> positions_;
+  std::optional<BaseFolder> base_;
+};
+
+}  // namespace launcher

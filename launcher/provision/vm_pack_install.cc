@@ -1,0 +1,99 @@
+#include "launcher/provision/vm_pack_install.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "launcher/provision/file_md5.h"
+#include "launcher/provision/provision_console.h"
+#include "launcher/provision/vm_pack_download.h"
+#include "launcher/provision/vm_pack_extract.h"
+#include "launcher/provision/vm_pack_url.h"
+#include "platform/host.h"
+#include "platform/strings.h"
+
+namespace launcher {
+namespace {
+
+bool isFolder(const std::wstring& path) {
+  const FilePath file(path);
+  return file.exists() && file.isDirectory();
+}
+
+// A pack that nothing proves genuine (no checksum, and no server identity
+// either) would be code run unchecked; it is taken only when the build
+// properties say so explicitly. The line goes to standard error whatever the
+// silent mode: it explains the message 101 that follows.
+bool refusesUncheckedPack(const VmPackSource& source, const PackInstallation& installation) {
+  if (source.checksumApplies || isAuthenticatedTransport(source.url) || installation.allowUnchecked) return false;
+  std::fputs(
+      "\nThe VM pack is refused: it would be fetched over an unencrypted connection (HTTP or FTP) without an MD5 "
+      "checksum to check it against. Give its checksum in the build properties, fetch it over HTTPS, or set "
+      "build.without.vm.allow.unchecked.download=true to accept it unchecked.\n",
+      stderr);
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::wstring> packDownloadFolder(const std::wstring& startDirectory) {
+  for (const wchar_t* folder : {L"/Windows/jvmspecs", L"/Windows_Pure_64_Bit/jvmspecs"})
+    if (isFolder(startDirectory + folder)) return startDirectory + folder;
+  return std::nullopt;
+}
+
+std::optional<std::wstring> extractionTarget(const std::wstring& startDirectory) {
+  for (const wchar_t* folder : {L"/Windows", L"/Windows_Pure_64_Bit"})
+    if (isFolder(startDirectory + folder)) return startDirectory + folder + L"/resource/jre/";
+  return std::nullopt;
+}
+
+std::wstring unpackedJavaPath(const std::wstring& target) {
+  if (isFolder(target + L"bin")) return target + L"bin/java" + platform::kExeSuffix;
+  if (isFolder(target + L"jre/bin")) return target + L"jre/bin/java" + platform::kExeSuffix;
+  return {};
+}
+
+std::unique_ptr<JVM> installVmPack(const VmPackSource& source, const PackInstallation& installation,
+                                   const LaunchSettings& settings) {
+  const ProvisionConsole console(installation.silent);
+  if (!isVmPackUrl(source.url)) {
+    console.say(L"\nThe file specified is not a valid VM pack\n");
+    return nullptr;
+  }
+  if (refusesUncheckedPack(source, installation)) return nullptr;
+
+  const std::optional<std::wstring> folder = packDownloadFolder(installation.startDirectory);
+  if (!folder) {
+    console.say(L"\nNo folder to save the VM pack in: neither " + installation.startDirectory +
+                L"/Windows/jvmspecs nor " + installation.startDirectory + L"/Windows_Pure_64_Bit/jvmspecs exists\n");
+    return nullptr;
+  }
+  const std::wstring pack = *folder + platform::kDirSeparator + vmPackFileName(source.url);
+  if (!downloadVmPack(source.url, pack, console)) return nullptr;
+
+  if (source.checksumApplies) {
+    console.say(L"\nVerifying the downloaded JVM with MD5 checksum specified\n");
+    const std::optional<std::string> checksum = computeFileMd5(platform::toUtf8(pack));
+    if (!checksum || platform::toWide(*checksum) != source.checksum) {
+      console.say(L"Warning!! MD5 checksum verification for downloaded JVM failed. Installer exiting...");
+      return nullptr;
+    }
+    console.say(L"MD5 checksum verification for downloaded JVM passed");
+  }
+
+  console.say(L"\nExtracting VM Pack. Please wait!!!\n");
+  // The download folder exists, so one of the two targets' parents does.
+  const std::wstring target = extractionTarget(installation.startDirectory).value_or(L"");
+  std::unique_ptr<JVM> vm;
+  if (!target.empty() && extractVmPack(pack, target, console)) {
+    console.say(L"\nExtracted the JVM pack successfully!!\n");
+    vm = jvmForExecutable(FilePath(unpackedJavaPath(target)), settings);
+  } else {
+    console.say(L"\nCould not extract the downloaded VM pack. Installer exiting...");
+  }
+  ::unlink(platform::toUtf8(pack).c_str());
+  return vm;
+}
+
+}  // namespace launcher

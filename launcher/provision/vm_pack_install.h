@@ -1,0 +1,44 @@
+// Installing a VM pack for an installer built without a VM: check the URL,
+// fetch the pack into the installer's jvmspecs folder, check its MD5, unpack
+// it into the installer's resource/jre folder and describe the java found
+// there. Only a pack that passed every check is ever started.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "launcher/jvm/jvm.h"
+#include "launcher/provision/build_options.h"
+
+namespace launcher {
+
+struct PackInstallation {
+  // The current directory when the launcher started; the installer's files
+  // lie below it, in Windows or Windows_Pure_64_Bit.
+  std::wstring startDirectory;
+  // A pack over plain HTTP or FTP without a checksum is accepted.
+  bool allowUnchecked = false;
+  bool silent = false;
+};
+
+// <start>/Windows/jvmspecs when that folder exists, else
+// <start>/Windows_Pure_64_Bit/jvmspecs when that one does; nothing otherwise.
+std::optional<std::wstring> packDownloadFolder(const std::wstring& startDirectory);
+
+// <start>/Windows/resource/jre/ when <start>/Windows exists, else the same
+// below Windows_Pure_64_Bit when that exists; nothing otherwise.
+std::optional<std::wstring> extractionTarget(const std::wstring& startDirectory);
+
+// <target>bin/java when the folder <target>bin exists, else
+// <target>jre/bin/java when <target>jre/bin does; else empty.
+std::wstring unpackedJavaPath(const std::wstring& target);
+
+// The VM of the pack at `source`, with `settings`; nothing when the pack is
+// refused, cannot be fetched, fails its checksum or cannot be unpacked (each
+// said on the console unless silent). A pack whose runtime has no java still
+// gives a record (for the empty path), whose start then fails.
+std::unique_ptr<JVM> installVmPack(const VmPackSource& source, const PackInstallation& installation,
+                                   const LaunchSettings& settings);
+
+}  // namespace launcher
