@@ -65,7 +65,9 @@ std::wstring FilePath::name(bool lowerCase) const {
 
 std::wstring FilePath::parent(std::wstring_view fallback) const {
   const std::size_t separator = path_.rfind(kSeparator);
-  return separator == std::wstring::npos ? std::wstring(fallback) : path_.substr(0, separator);
+  if (separator == std::wstring::npos) return std::wstring(fallback);
+  // The folder of a file in the root folder is the root folder.
+  return path_.substr(0, separator == 0 ? 1 : separator);
 }
 
 std::uint64_t FilePath::size() const {

@@ -36,7 +36,8 @@ class FilePath {
   std::wstring extension() const;
   // The text after the last separator (the whole path when there is none).
   std::wstring name(bool lowerCase = false) const;
-  // The text before the last separator, or `fallback` when there is none.
+  // The text before the last separator ("/" when that is the first
+  // character), or `fallback` when there is none.
   std::wstring parent(std::wstring_view fallback) const;
   FilePath parentFile() const { return FilePath(parent(L".")); }
 

@@ -48,7 +48,8 @@ TEST(FilePathTest, SplitsNameParentAndExtension) {
       {L".hidden", false, L"", L".hidden", L"."},
       {L"dir/.ruk", true, L"ruk", L".ruk", L"dir"},
       {L"dir.d/app", false, L"", L"app", L"dir.d"},
-      {L"/app.bin", true, L"bin", L"app.bin", L""},
+      {L"/app.bin", true, L"bin", L"app.bin", L"/"},  // a file in the root folder
+      {L"/opt", false, L"", L"opt", L"/"},
       {L"archive.tar.GZ", true, L"gz", L"archive.tar.gz", L"."},
   };
   for (const Case& c : cases) {
