@@ -75,8 +75,11 @@ CommandLine parseCommandLineText(std::wstring_view line) {
 
 CommandLine CommandLine::fromText(std::wstring_view line) {
   CommandLine commandLine = parseCommandLineText(line);
-  for (std::wstring& argument : commandLine.arguments) {
-    if (FilePath(argument).exists()) argument = FilePath::fullPath(argument, true);
+  // The program path is left as it came: a bare name was found on the search
+  // path, and a folder of that name here must not turn it into a path.
+  std::vector<std::wstring>& arguments = commandLine.arguments;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    if (FilePath(arguments[i]).exists()) arguments[i] = FilePath::fullPath(arguments[i], true);
   }
   return commandLine;
 }

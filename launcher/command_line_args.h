@@ -20,8 +20,8 @@ struct CommandLine {
   std::wstring serviceName;
 
   // The whole parse of the system command line text: split, options, quoted
-  // words rejoined, and arguments naming an existing file or folder replaced by
-  // their full path.
+  // words rejoined, and arguments after the program path naming an existing
+  // file or folder replaced by their full path.
   static CommandLine fromText(std::wstring_view line);
 
   // The same for this process: fromText of systemCommandLine(argv).

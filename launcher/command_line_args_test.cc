@@ -84,9 +84,10 @@ TEST(CommandLineTest, ArgumentsNamingExistingFilesBecomeFullPaths) {
   const std::filesystem::path saved = std::filesystem::current_path();
   std::filesystem::current_path(folder);
 
-  const CommandLine parsed = CommandLine::fromText(L"app sub/in.txt sub missing.txt /abs/x ./sub/../sub");
+  // Not the program path: "sub" there is a name found on the search path.
+  const CommandLine parsed = CommandLine::fromText(L"sub sub/in.txt sub missing.txt /abs/x ./sub/../sub");
   const std::wstring base = folder.wstring();
-  EXPECT_THAT(parsed.arguments, ElementsAre(L"app", base + L"/sub/in.txt", base + L"/sub",
+  EXPECT_THAT(parsed.arguments, ElementsAre(L"sub", base + L"/sub/in.txt", base + L"/sub",
                                             L"missing.txt", L"/abs/x", base + L"/sub"));
 
   std::filesystem::current_path(saved);

@@ -2,7 +2,9 @@
 
 #include "launcher/launcher_errors.h"
 #include "launcher/path_list.h"
+#include "platform/file_system.h"
 #include "platform/host.h"
+#include "platform/strings.h"
 
 namespace launcher {
 
@@ -12,15 +14,38 @@ namespace {
 // empty program path that names the search folder itself) is not the program.
 bool isFile(const FilePath& path) { return path.exists() && !path.isDirectory(); }
 
+// `name` in `folder`, without a doubled separator when the folder is the root.
+FilePath inFolder(std::wstring_view folder, std::wstring_view name) {
+  std::wstring path(folder);
+  if (!path.ends_with(platform::kDirSeparator)) path += platform::kDirSeparator;
+  return FilePath(path + std::wstring(name));
+}
+
+// The properties file beside `executable`: with an "exe" extension replaced
+// by "ruk", else the whole path followed by ".ruk".
+std::optional<FilePath> propertiesFileBeside(const FilePath& executable) {
+  const std::wstring& path = executable.path();
+  if (executable.extension() == L"exe") {
+    FilePath beside(path.substr(0, path.rfind(L'.')) + L".ruk");
+    if (beside.exists()) return beside;
+  }
+  FilePath appended(path + L".ruk");
+  if (appended.exists()) return appended;
+  return std::nullopt;
+}
+
 }  // namespace
 
 FilePath locateExecutable(std::wstring_view programPath, const Path& searchPath) {
   FilePath program(programPath);
   if (!program.hasExtension()) program.setPath(program.path() + platform::kExeSuffix);
-  if (isFile(program)) return program;
+  // A bare name was found by the shell on the search path, which never looks
+  // in the current folder: a file of that name here is not this program.
+  const bool bareName = program.path().find(platform::kDirSeparator) == std::wstring::npos;
+  if (!bareName && isFile(program)) return program;
 
   for (const std::wstring& folder : searchPath) {
-    FilePath candidate(folder + platform::kDirSeparator + program.path());
+    FilePath candidate = inFolder(folder, program.path());
     if (isFile(candidate)) return candidate;
   }
   throw TerminalError(L"unable to locate executable");
@@ -28,18 +53,16 @@ FilePath locateExecutable(std::wstring_view programPath, const Path& searchPath)
 
 std::optional<FilePath> locatePropertiesFile(const FilePath& executable,
                                              std::wstring_view currentDirectory) {
-  const std::wstring& path = executable.path();
-  if (executable.extension() == L"exe") {
-    FilePath beside(path.substr(0, path.rfind(L'.')) + L".ruk");
-    if (beside.exists()) return beside;
-  }
+  if (std::optional<FilePath> beside = propertiesFileBeside(executable)) return beside;
 
-  FilePath appended(path + L".ruk");
-  if (appended.exists()) return appended;
+  // Started through a symbolic link (one on the search path, say): the
+  // properties file lies beside the program the link leads to.
+  const std::wstring real = platform::toWide(platform::resolvedPath(executable.hostPath()));
+  if (!real.empty() && real != executable.path())
+    if (std::optional<FilePath> beside = propertiesFileBeside(FilePath(real))) return beside;
 
   const std::wstring name = executable.name();
-  FilePath inCurrent(std::wstring(currentDirectory) + platform::kDirSeparator +
-                     name.substr(0, name.rfind(L'.')) + L".ruk");
+  FilePath inCurrent = inFolder(currentDirectory, name.substr(0, name.rfind(L'.')) + L".ruk");
   if (inCurrent.exists()) return inCurrent;
   return std::nullopt;
 }

@@ -60,6 +60,32 @@ TEST_F(LauncherFilesTest, FindsThePropertiesFileBesideTheExecutable) {
   }
 }
 
+// /usr/local/bin/hello -> /opt/hello/hello: the properties file beside the
+// link first, then beside the real program, then in the current directory.
+TEST_F(LauncherFilesTest, FindsThePropertiesFileBesideWhatALinkLeadsTo) {
+  struct Case {
+    std::initializer_list<const char*> files;
+    const wchar_t* expected;  // under the root; empty: none
+  };
+  const Case cases[] = {
+      {{"opt/hello.ruk"}, L"/opt/hello.ruk"},
+      {{"opt/hello.ruk", "links/hello.ruk"}, L"/links/hello.ruk"},
+      {{"opt/hello.ruk", "cwd/hello.ruk"}, L"/opt/hello.ruk"},
+      {{"cwd/hello.ruk"}, L"/cwd/hello.ruk"},
+      {{}, L""},
+  };
+  for (const Case& c : cases) {
+    const std::wstring root = make({"opt/hello"});
+    make(c.files);
+    fs::create_directories(root_ / "links");
+    fs::create_directories(root_ / "cwd");
+    fs::create_symlink(root_ / "opt" / "hello", root_ / "links" / "hello");
+    const std::optional<FilePath> found = locatePropertiesFile(FilePath(root + L"/links/hello"), root + L"/cwd");
+    EXPECT_EQ(found ? found->path() : L"", *c.expected ? root + c.expected : L"") << c.expected;
+    for (const char* folder : {"opt", "links", "cwd"}) fs::remove_all(root_ / folder);
+  }
+}
+
 TEST_F(LauncherFilesTest, LocatesTheExecutableByItsPathOrOnTheSearchPath) {
   const std::wstring root = make({"a/other", "b/hello", "c/hello"});
   fs::create_directories(root_ / "folder" / "hello");
@@ -68,6 +94,15 @@ TEST_F(LauncherFilesTest, LocatesTheExecutableByItsPathOrOnTheSearchPath) {
   EXPECT_EQ(locateExecutable(root + L"/c/hello", searchPath).path(), root + L"/c/hello");
   // The first search folder holding a file of that name; a folder does not count.
   EXPECT_EQ(locateExecutable(L"hello", searchPath).path(), root + L"/b/hello");
+
+  // A bare name is never taken from the current directory, only from the
+  // search path, as the shell that started it did.
+  const fs::path saved = fs::current_path();
+  fs::current_path(root_ / "c");
+  EXPECT_EQ(locateExecutable(L"hello", searchPath).path(), root + L"/b/hello");
+  EXPECT_THROW(locateExecutable(L"hello", Path(root + L"/a")), TerminalError);
+  EXPECT_EQ(locateExecutable(L"./hello", Path()).path(), L"./hello");
+  fs::current_path(saved);
 
   for (const wchar_t* missing : {L"nothing", L""}) {
     try {

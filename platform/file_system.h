@@ -19,6 +19,10 @@ struct FileAttributes {
 // when it does not exist or cannot be examined.
 std::optional<FileAttributes> fileAttributes(const std::string& path);
 
+// `path` with every symbolic link, "." and ".." resolved (what the system
+// opens when it is given `path`); empty when it leads to nothing.
+std::string resolvedPath(const std::string& path);
+
 // The current directory; empty when it cannot be determined.
 std::string currentDirectory();
 

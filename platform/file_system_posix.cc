@@ -1,5 +1,6 @@
 #include <errno.h>
 #include <sys/stat.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <vector>
@@ -16,6 +17,14 @@ std::optional<FileAttributes> fileAttributes(const std::string& path) {
   attributes.directory = S_ISDIR(info.st_mode);
   attributes.size = static_cast<std::uint64_t>(info.st_size);
   return attributes;
+}
+
+std::string resolvedPath(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return {};
+  std::string result(resolved);
+  ::free(resolved);
+  return result;
 }
 
 std::string currentDirectory() {

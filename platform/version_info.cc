@@ -1,9 +1,8 @@
 #include "platform/version_info.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 
+#include "platform/file_system.h"
 #include "platform/pe_image.h"
 #include "platform/regular_file.h"
 #include "platform/strings.h"
@@ -220,11 +219,8 @@ std::optional<VersionInfo> readVersionInfo(const std::string& path) {
     return image ? parsePeVersionInfo(*image) : std::nullopt;
   }
   if (auto info = releaseFileBeside(path)) return info;
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return std::nullopt;
-  const std::string target(resolved);
-  ::free(resolved);
-  return target == path ? std::nullopt : releaseFileBeside(target);
+  const std::string target = resolvedPath(path);
+  return target.empty() || target == path ? std::nullopt : releaseFileBeside(target);
 }
 
 }  // namespace platform

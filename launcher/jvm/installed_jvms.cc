@@ -3,8 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -14,6 +12,7 @@
 #include "launcher/properties_table.h"
 #include "launcher/registry_key.h"
 #include "platform/executable_image.h"
+#include "platform/file_system.h"
 #include "platform/host.h"
 #include "platform/strings.h"
 
@@ -92,9 +91,8 @@ std::wstring resolvedExecutable(const std::wstring& path) {
   const std::string hostPath = platform::toUtf8(path);
   struct stat status {};
   if (::lstat(hostPath.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
-  char resolved[PATH_MAX];
-  if (!::realpath(hostPath.c_str(), resolved)) return path;
-  return platform::toWide(resolved);
+  const std::string resolved = platform::resolvedPath(hostPath);
+  return resolved.empty() ? path : platform::toWide(resolved);
 }
 
 std::unique_ptr<JVM> describedRecord(const FilePath& executable) {
