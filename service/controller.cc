@@ -134,6 +134,9 @@ bool Controller::resolveManager(int argc, char** argv) {
 void Controller::do_register(int /*argc*/, char** /*argv*/) {
   serviceName_ = kServiceName;
   try {
+    // Without -IOR or -IORFile there is no manager to register with: the same
+    // failure as a call on the nil reference, without the ORB's own complaint.
+    if (CORBA::is_nil(manager_)) throw CORBA::INV_OBJREF(omni::INV_OBJREF_InvokeOnNilObjRef, CORBA::COMPLETED_NO);
     const std::wstring capability = widen(svc::CAP_LOG_OPT);
     manager_->signalStringValue(svc::CTRL_CAPABILITY, capability.c_str());
     CORBA::Object_var self = controllerState().managerPoa->servant_to_reference(this);

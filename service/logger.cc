@@ -34,6 +34,9 @@ Logger& Logger::instance() {
 Logger::~Logger() { stop(); }
 
 void Logger::start(com::varno::service::Manager_ptr manager) {
+  // The flusher runs exactly while there is a manager to send to: without one,
+  // events stay on standard error.
+  if (CORBA::is_nil(manager)) return;
   std::lock_guard<std::mutex> guard(stopMutex_);
   if (started_) return;
   started_ = true;

@@ -38,8 +38,8 @@ class Logger {
   Logger(const Logger&) = delete;
   Logger& operator=(const Logger&) = delete;
 
-  // Starts the flusher thread sending to the manager. Only the first call has
-  // an effect: a logger is never restarted.
+  // Starts the flusher thread sending to the manager. Only the first call with
+  // a manager has an effect: a logger is never restarted.
   void start(com::varno::service::Manager_ptr manager);
 
   // Sends what is pending, ends the flusher and falls back to standard error.

@@ -157,6 +157,20 @@ TEST_F(LoggerTest, StopDeliversThePendingBatchThenFallsBack) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "(9) after stop\n");
 }
 
+TEST_F(LoggerTest, WithoutAManagerNoFlusherStarts) {
+  logger_.start(com::varno::service::Manager::_nil());
+  EXPECT_FALSE(logger_.running());
+  ::testing::internal::CaptureStderr();
+  log(logger_, L"no manager", 9);
+  logger_.stop();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "(9) no manager\n");
+  // A manager that comes later still starts it.
+  startLogger();
+  log(logger_, L"to the manager");
+  logger_.stop();
+  EXPECT_EQ(messages(manager_.allRecords()), std::vector<std::wstring>{L"to the manager"});
+}
+
 TEST_F(LoggerTest, ManagerThatRaisesStopsTheFlusherOnce) {
   manager_.failLogCalls();
   ::testing::internal::CaptureStderr();

@@ -110,3 +110,13 @@ def test_a_manager_that_disappears_during_registration_gives_code_1(tmp_path):
         assert mgr.wait(timeout=LIMIT) == 3
     # The call was under way when the connection went: COMM_FAILURE.
     assert service.returncode == 1, service.stderr
+
+
+def test_without_a_manager_option_only_the_registration_failure_is_reported(sample):
+    run = sample()
+    assert run.returncode == 2, run.stderr
+    # No flusher ever ran: nothing of it may show up.
+    assert re.fullmatch(r"system exception\d+\n"
+                        r"\(7\) \$\$\$/varnoserver/controller/msg\.exSystemException="
+                        r"\^0: Caught a CORBA::SystemException\. # KsvSample\n", run.stderr), run.stderr
+
