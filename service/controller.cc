@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <utility>
 
@@ -11,6 +10,7 @@
 #include "ksv/logging.h"
 #include "service/controller_delegate.h"
 #include "service/controller_state.h"
+#include "service/ior_file.h"
 #include "service/logger.h"
 #include "service/orb_setup.h"
 #include "service/standard_error.h"
@@ -110,17 +110,21 @@ bool Controller::resolveManager(int argc, char** argv) {
       object = orb->string_to_object(source.value.c_str());
       break;
     case ManagerSource::kIorFile: {
-      std::ifstream in(source.value);
-      if (!in) {
+      const IorFileText file = readIorFile(source.value, kMaxIorFileRead);
+      if (file.status == IorFileText::kCannotOpen) {
         writeStderr("ERROR: Unable to open ior file:  " + source.value + "\n");
         return false;
       }
-      std::string text(kMaxIorFileRead, '\0');
-      in.read(text.data(), static_cast<std::streamsize>(text.size()));
-      text.resize(static_cast<size_t>(in.gcount()));
-      try {
-        object = orb->string_to_object(firstIorLine(text).c_str());
-      } catch (...) {
+      // A FIFO or a device is as unusable as a file that holds no reference.
+      bool valid = file.status == IorFileText::kRead;
+      if (valid) {
+        try {
+          object = orb->string_to_object(firstIorLine(file.text).c_str());
+        } catch (...) {
+          valid = false;
+        }
+      }
+      if (!valid) {
         writeStderr("IOR file is invalid\n");
         return false;
       }

@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -298,6 +299,22 @@ TEST_F(ControllerTest, UnusableIorFileLeavesAnInertController) {
         << "content: " << content;
   }
   std::remove(path.c_str());
+  // A FIFO would block the start until a writer came; a folder or a device is
+  // no file of text either.
+  const std::string fifo = ::testing::TempDir() + "ksv_fifo.ior";
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& special : {fifo, ::testing::TempDir(), std::string("/dev/zero")}) {
+    EXPECT_EXIT(
+        {
+          initWith({"-IORFile", special});
+          REQUIRE(!workPendingController());
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^IOR file is invalid\n$")
+        << special;
+  }
+  std::remove(fifo.c_str());
 }
 
 TEST_F(ControllerTest, BadIorOptionFailsStartUp) {
