@@ -9,6 +9,7 @@
 #include "service/sample/exercises.h"
 #include "service/sample/sample_options.h"
 #include "service/sample/sample_resource.h"
+#include "service/sample/start_failure.h"
 
 using namespace ksvsample;
 
@@ -51,9 +52,10 @@ int main(int argc, char** argv) {
   wchar_t serviceName[] = L"KsvSample";
   try {
     VarnoServer::initController(serviceName, argc, argv);
-  } catch (const CORBA::Exception& e) {
-    std::fprintf(stderr, "ksv-sample: cannot start the controller: %s\n", e._name());
-    return 1;
+  } catch (...) {
+    const StartFailure failure = currentStartFailure();
+    std::fprintf(stderr, "ksv-sample: cannot start the controller: %s\n", failure.cause.c_str());
+    return failure.exitCode;
   }
 
   readProperties(options.properties);
@@ -67,11 +69,12 @@ int main(int argc, char** argv) {
   if (options.registerHandler) {
     try {
       VarnoServer::registerResourceHandler(&resource);
-    } catch (const CORBA::SystemException& e) {
+    } catch (...) {
       // The manager did not take the READY event; it will not send requests.
-      std::fprintf(stderr, "ksv-sample: cannot tell the manager it is ready: %s\n", e._name());
+      const StartFailure failure = currentStartFailure();
+      std::fprintf(stderr, "ksv-sample: cannot tell the manager it is ready: %s\n", failure.cause.c_str());
       VarnoServer::destroyController();
-      return 1;
+      return failure.exitCode;
     }
   }
   logBurst(options.burst, options.loggingThreads);

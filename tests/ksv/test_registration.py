@@ -1,6 +1,8 @@
 """Registration of the sample with the manager, and the end of the service."""
 import re
+import socket
 import subprocess
+import threading
 
 import pytest
 
@@ -120,3 +122,35 @@ def test_without_a_manager_option_only_the_registration_failure_is_reported(samp
                         r"\(7\) \$\$\$/varnoserver/controller/msg\.exSystemException="
                         r"\^0: Caught a CORBA::SystemException\. # KsvSample\n", run.stderr), run.stderr
 
+
+@pytest.fixture
+def hang_up_port():
+    """A port whose server reads the first request and closes the connection."""
+    listener = socket.create_server(("127.0.0.1", 0))
+
+    def serve():
+        while True:
+            try:
+                connection, _ = listener.accept()
+            except OSError:
+                return
+            with connection:
+                connection.recv(64)
+
+    threading.Thread(target=serve, daemon=True).start()
+    yield listener.getsockname()[1]
+    listener.close()
+
+
+@pytest.mark.parametrize("reference, cause, code", [
+    ("IOR:garbage", "MARSHAL", 2),
+    ("not a reference", "BAD_PARAM", 2),
+    ("corbaloc::127.0.0.1:{closed}/Manager", "TRANSIENT", 2),
+    ("corbaloc::127.0.0.1:{hang_up}/Manager", "COMM_FAILURE", 1),
+], ids=["malformed IOR", "not a reference", "nobody listening", "manager hangs up"])
+def test_a_failed_start_ends_with_the_code_registration_gives(sample, hang_up_port, reference, cause, code):
+    with socket.create_server(("127.0.0.1", 0)) as probe:
+        closed = probe.getsockname()[1]
+    run = sample("-IOR", reference.format(closed=closed, hang_up=hang_up_port))
+    assert run.returncode == code, run.stderr
+    assert f"ksv-sample: cannot start the controller: {cause}\n" in run.stderr
