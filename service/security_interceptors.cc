@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "service/csiv2/mechanism_list.h"
+#include "service/csiv2/orb_octets.h"
 #include "service/csiv2/reference_rules.h"
 #include "service/transport_security.h"
 
@@ -42,17 +43,6 @@ InterceptorState& state() {
   return instance;
 }
 
-csiv2::Octets bytesOf(const _CORBA_Unbounded_Sequence_Octet& data) {
-  return csiv2::Octets(data.get_buffer(), data.get_buffer() + data.length());
-}
-
-std::span<const uint8_t> viewOf(const _CORBA_Unbounded_Sequence_Octet& data) { return {data.get_buffer(), data.length()}; }
-
-void assign(_CORBA_Unbounded_Sequence_Octet& to, const csiv2::Octets& bytes) {
-  to.length(static_cast<CORBA::ULong>(bytes.size()));
-  if (!bytes.empty()) std::memcpy(to.get_buffer(), bytes.data(), bytes.size());
-}
-
 // A reference whose component 33 announces TLS but that has no SSL component
 // of its own gets an SSL address on the host of its first TCP address.
 void addSslAddress(omniIOR& ior, uint16_t port) {
@@ -74,7 +64,8 @@ CORBA::Boolean decodeReference(Interceptors::decodeIOR_T::info_T& info) {
   bool hasSslComponent = false;
   const IOP::MultipleComponentProfile& components = info.iiop.components;
   for (CORBA::ULong i = 0; i < components.length(); ++i) {
-    if (components[i].tag == csiv2::kTagCsiSecMechList) list = csiv2::decodeMechanismList(viewOf(components[i].component_data));
+    if (components[i].tag == csiv2::kTagCsiSecMechList)
+      list = csiv2::decodeMechanismList(csiv2::viewOf(components[i].component_data));
     if (components[i].tag == csiv2::kTagSslSecTrans) hasSslComponent = true;
   }
   const csiv2::MechanismList mechanisms = list.value_or(csiv2::MechanismList{});
@@ -97,12 +88,12 @@ CORBA::Boolean encodeReference(Interceptors::encodeIOR_T::info_T& info) {
   if (s.ssl) {
     for (CORBA::ULong i = 0; i < components.length(); ++i)
       if (components[i].tag == csiv2::kTagSslSecTrans)
-        sslPort = csiv2::decodeSslPort(viewOf(components[i].component_data)).value_or(0);
+        sslPort = csiv2::decodeSslPort(csiv2::viewOf(components[i].component_data)).value_or(0);
   }
   const std::string host = info.iiop.address.host.in();
   IOP::TaggedComponent& added = omniIOR::newIIOPtaggedComponent(components);
   added.tag = csiv2::kTagCsiSecMechList;
-  assign(added.component_data, csiv2::encodeMechanismList(csiv2::publishedMechanisms(s.recorded, host, sslPort)));
+  csiv2::assign(added.component_data, csiv2::encodeMechanismList(csiv2::publishedMechanisms(s.recorded, host, sslPort)));
   return true;
 }
 
@@ -113,7 +104,8 @@ CORBA::Boolean receiveRequest(Interceptors::serverReceiveRequest_T::info_T& info
   for (CORBA::ULong i = 0; i < contexts.length(); ++i) {
     if (contexts[i].context_id != csiv2::kSecurityAttributeService) continue;
     std::lock_guard<std::mutex> lock(s.contextMutex);
-    s.storedContext = bytesOf(contexts[i].context_data);
+    const std::span<const uint8_t> data = csiv2::viewOf(contexts[i].context_data);
+    s.storedContext.assign(data.begin(), data.end());
   }
   return true;
 }
@@ -142,10 +134,7 @@ CORBA::Boolean sendRequest(Interceptors::clientSendRequest_T::info_T& info) {
   if (!s.propagation || std::this_thread::get_id() != s.mainThread.load()) return true;
   std::lock_guard<std::mutex> lock(s.contextMutex);
   if (s.storedContext.empty()) return true;
-  const CORBA::ULong n = info.service_contexts.length();
-  info.service_contexts.length(n + 1);
-  info.service_contexts[n].context_id = csiv2::kSecurityAttributeService;
-  assign(info.service_contexts[n].context_data, s.storedContext);
+  csiv2::appendServiceContext(info.service_contexts, csiv2::kSecurityAttributeService, s.storedContext);
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "service/csiv2/mechanism_list.h"
+#include "service/csiv2/orb_octets.h"
 
 namespace ksvmanager {
 namespace {
@@ -34,7 +35,7 @@ struct ManagerSecurityState {
   csiv2::MechanismList published;
   bool publishesTls = false;
   std::mutex contextMutex;
-  std::string outgoingContext;  // guarded by contextMutex
+  csiv2::Octets outgoingContext;  // guarded by contextMutex
 };
 
 ManagerSecurityState& state() {
@@ -42,14 +43,7 @@ ManagerSecurityState& state() {
   return instance;
 }
 
-std::string text(const csiv2::Octets& bytes) { return std::string(bytes.begin(), bytes.end()); }
-std::span<const uint8_t> viewOf(const _CORBA_Unbounded_Sequence_Octet& data) {
-  return {data.get_buffer(), data.length()};
-}
-void assign(_CORBA_Unbounded_Sequence_Octet& to, const std::string& bytes) {
-  to.length(static_cast<CORBA::ULong>(bytes.size()));
-  if (!bytes.empty()) std::memcpy(to.get_buffer(), bytes.data(), bytes.size());
-}
+std::string text(std::span<const uint8_t> bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 csiv2::Mechanism mechanismNamed(const std::string& name) {
   csiv2::Mechanism m;
@@ -81,7 +75,7 @@ CORBA::Boolean encodeReference(Interceptors::encodeIOR_T::info_T& info) {
     IOP::MultipleComponentProfile kept;
     for (CORBA::ULong i = 0; i < components.length(); ++i) {
       if (components[i].tag == csiv2::kTagSslSecTrans) {
-        sslPort = csiv2::decodeSslPort(viewOf(components[i].component_data)).value_or(0);
+        sslPort = csiv2::decodeSslPort(csiv2::viewOf(components[i].component_data)).value_or(0);
         continue;
       }
       const CORBA::ULong n = kept.length();
@@ -96,7 +90,7 @@ CORBA::Boolean encodeReference(Interceptors::encodeIOR_T::info_T& info) {
   const csiv2::Octets bytes = csiv2::encodeMechanismList(list);
   IOP::TaggedComponent& added = omniIOR::newIIOPtaggedComponent(components);
   added.tag = csiv2::kTagCsiSecMechList;
-  assign(added.component_data, text(bytes));
+  csiv2::assign(added.component_data, bytes);
   return true;
 }
 
@@ -126,7 +120,7 @@ CORBA::Boolean decodeReference(Interceptors::decodeIOR_T::info_T& info) {
   const IOP::MultipleComponentProfile& components = info.iiop.components;
   for (CORBA::ULong i = 0; i < components.length(); ++i) {
     tags.push_back(components[i].tag);
-    const std::span<const uint8_t> data = viewOf(components[i].component_data);
+    const std::span<const uint8_t> data = csiv2::viewOf(components[i].component_data);
     if (components[i].tag == csiv2::kTagSslSecTrans) entry["sslPort"] = csiv2::decodeSslPort(data).value_or(0);
     if (components[i].tag == csiv2::kTagCsiSecMechList) {
       const std::optional<csiv2::MechanismList> list = csiv2::decodeMechanismList(data);
@@ -144,8 +138,7 @@ CORBA::Boolean receiveRequest(Interceptors::serverReceiveRequest_T::info_T& info
   const IOP::ServiceContextList& contexts = info.giop_s.service_contexts();
   for (CORBA::ULong i = 0; i < contexts.length(); ++i) {
     if (contexts[i].context_id != csiv2::kSecurityAttributeService) continue;
-    const auto& data = contexts[i].context_data;
-    const std::string received(reinterpret_cast<const char*>(data.get_buffer()), data.length());
+    const std::string received = text(csiv2::viewOf(contexts[i].context_data));
     const std::string operation = info.giop_s.operation_name();
     s.reporter->report("security context with " + operation + ": " + received,
                        {{"op", "securityContext"}, {"operation", operation}, {"data", received}});
@@ -157,10 +150,7 @@ CORBA::Boolean sendRequest(Interceptors::clientSendRequest_T::info_T& info) {
   ManagerSecurityState& s = state();
   std::lock_guard<std::mutex> lock(s.contextMutex);
   if (s.outgoingContext.empty()) return true;
-  const CORBA::ULong n = info.service_contexts.length();
-  info.service_contexts.length(n + 1);
-  info.service_contexts[n].context_id = csiv2::kSecurityAttributeService;
-  assign(info.service_contexts[n].context_data, s.outgoingContext);
+  csiv2::appendServiceContext(info.service_contexts, csiv2::kSecurityAttributeService, s.outgoingContext);
   return true;
 }
 
@@ -195,7 +185,7 @@ void installManagerInterceptors(Reporter& reporter, const std::vector<std::strin
 void setOutgoingSecurityContext(const std::string& data) {
   ManagerSecurityState& s = state();
   std::lock_guard<std::mutex> lock(s.contextMutex);
-  s.outgoingContext = data;
+  s.outgoingContext.assign(data.begin(), data.end());
 }
 
 }  // namespace ksvmanager
