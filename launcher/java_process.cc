@@ -1,6 +1,7 @@
 #include "launcher/java_process.h"
 
 #include <cerrno>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ platform::Process createJavaProcess(const LaunchSettings& settings, const std::w
     argv.push_back(platform::toUtf8(argument));
 
   platform::StartOptions options;
+  // A launcher that ignores the hangup (a service, or one started by nohup)
+  // keeps its Java program from ending on it too.
+  options.keepIgnoredSignals = {SIGHUP};
   if (!settings.workingDirectory.path().empty())
     options.workingDirectory = platform::toUtf8(FilePath::fullPath(settings.workingDirectory.path(), false));
 

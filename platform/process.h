@@ -25,6 +25,9 @@ struct StartOptions {
   // Descriptors to hand to the child: {caller's fd, child's fd}. Every other
   // descriptor above 2 is closed in the child.
   std::vector<std::pair<int, int>> passDescriptors;
+  // Signals that stay ignored in the child when the caller ignores them (as
+  // nohup expects of SIGHUP). Every other signal starts with its default action.
+  std::vector<int> keepIgnoredSignals;
 };
 
 class Process {

@@ -131,11 +131,13 @@ Process startProcess(const std::vector<std::string>& argv, const StartOptions& o
   if (!options.workingDirectory.empty())
     posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
 
-  // Signals the caller ignores or blocks are reset in the child.
+  // Signals the caller ignores or blocks are reset in the child, except the
+  // ignored ones it asks to keep (a handled signal is reset by exec anyway).
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t all, none;
   sigfillset(&all);
+  for (int signal : options.keepIgnoredSignals) sigdelset(&all, signal);
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attr, &all);
   posix_spawnattr_setsigmask(&attr, &none);

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +34,27 @@ TEST(ProcessTest, ReturnsTheExitCodeAndSignals) {
     EXPECT_EQ(error, 0);
     EXPECT_EQ(p.wait(), c.code) << c.argv.back();
   }
+}
+
+TEST(ProcessTest, KeepsAnIgnoredHangupOnlyWhenAsked) {
+  // The child sends itself SIGHUP: ignored, it goes on to exit 7.
+  struct sigaction ignore {}, previous{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGHUP, &ignore, &previous);
+  struct Case {
+    std::vector<int> keep;
+    int code;
+  };
+  const Case cases[] = {{{SIGHUP}, 7}, {{}, 128 + SIGHUP}};
+  for (const Case& c : cases) {
+    StartOptions options;
+    options.keepIgnoredSignals = c.keep;
+    int error = 0;
+    Process p = startProcess({"sh", "-c", "kill -HUP $$; exit 7"}, options, &error);
+    ASSERT_TRUE(p.valid());
+    EXPECT_EQ(p.wait(), c.code) << c.keep.size();
+  }
+  sigaction(SIGHUP, &previous, nullptr);
 }
 
 TEST(ProcessTest, ReportsErrnoForWhatCannotStart) {
