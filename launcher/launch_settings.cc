@@ -87,9 +87,10 @@ void fillLaunchSettings(LaunchSettings& settings, const LaunchSettingsSources& s
   settings.verbose = verbosity.verbose;
   settings.verbosityDetail = verbosity.detail;
 
-  // -Xrs: the VM of a service leaves the system's stop and logoff signals to
-  // the service, which ends it on request.
-  if (sources.service) settings.additionalOptions += L" -Xrs";
+  // A service writes no -Xrs: on this host that option would keep the VM from
+  // running its shutdown hooks when the service asks it to stop (SIGTERM).
+  // The logoff signal that it guards against elsewhere is SIGHUP here, which
+  // the service ignores and its Java process goes on ignoring.
 
   for (const std::wstring& entry : Path(properties.classPath(sources.environment)))
     settings.classPath.push_back(underFolder(entry));

@@ -65,8 +65,6 @@ struct LaunchSettingsSources {
   std::wstring startDirectory;
   // The launcher's own arguments; the first is the program path.
   std::vector<std::wstring> commandLineArguments;
-  // Service mode adds -Xrs to the additional options.
-  bool service = false;
 };
 
 // Fills `settings` from the launcher properties, and appends the environment

@@ -46,11 +46,11 @@ class FillLaunchSettingsTest : public testing::Test {
     properties.set(L"ruk.class.path", L"lib\\a.jar;/opt/shared/b.jar;../c.jar");
   }
 
-  LaunchSettings fill(bool service = false) {
+  LaunchSettings fill() {
     LaunchSettings settings;
     fillLaunchSettings(settings, LaunchSettingsSources{properties, environment, launchProperties,
                                                       FilePath(temp.path("app/app.ruk")), temp.path("start"),
-                                                      {L"/bin/app", L"C:\\in", L"my file"}, service});
+                                                      {L"/bin/app", L"C:\\in", L"my file"}});
     return settings;
   }
 
@@ -112,8 +112,6 @@ TEST_F(FillLaunchSettingsTest, Options) {
   EXPECT_EQ(console.additionalOptions, L"-Dx=1");
   EXPECT_EQ(console.minimumMicrosoftVmVersion, 3186);
   EXPECT_EQ(console.secureFolderCheck, L"true");
-
-  EXPECT_EQ(fill(/*service=*/true).additionalOptions, L"-Dx=1 -Xrs");
 }
 
 TEST_F(FillLaunchSettingsTest, AbsoluteUserDirAndUnknownVerbosity) {

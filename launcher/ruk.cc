@@ -56,7 +56,6 @@ LaunchSettings RUK::fillSettings() const {
                                    .propertiesFile = propertiesFilePath(),
                                    .startDirectory = startDirectory_,
                                    .commandLineArguments = commandLine_.arguments,
-                                   .service = isService(),
                                });
   return settings;
 }

@@ -3,7 +3,7 @@
 // folder the current directory and sets up the console; run() then finds a
 // Java VM, starts the Java program and, in console mode, waits for it.
 //
-// A service (a later addition) derives from RUK and starts the program without
+// The service (ServiceRUK) derives from RUK and starts the program without
 // waiting.
 #pragma once
 
@@ -60,6 +60,9 @@ class RUK {
   FilePath propertiesFilePath() const;
 
  protected:
+  // The Java process once run() has started it.
+  platform::Process& javaProcess() { return javaProcess_; }
+
   // The settings of one launch, filled from the launcher properties. Also
   // appends the environment lines to the launch properties file.
   LaunchSettings fillSettings() const;

@@ -6,6 +6,7 @@
 #include "launcher/console.h"
 #include "launcher/launcher_errors.h"
 #include "launcher/ruk.h"
+#include "launcher/service_ruk.h"
 #include "platform/strings.h"
 #include "platform/wow64.h"
 
@@ -26,8 +27,11 @@ void pausePrompt(const PropertiesTable& properties) {
 
 int run(const std::vector<std::string>& argv) {
   CommandLine commandLine = CommandLine::fromArgv(argv);
-  if (commandLine.service)
-    throw TerminalError(L"service mode (-qmrukservice) is not available in this build");
+  if (commandLine.service) {
+    // The service ends the process itself unless it was stopped.
+    ServiceRUK::instance(std::move(commandLine)).dispatch();
+    return 0;
+  }
 
   RUK ruk(std::move(commandLine));
   ruk.setSilent(silentAfterArguments(ruk.silent(), argv));
@@ -40,14 +44,21 @@ int run(const std::vector<std::string>& argv) {
 
 int runLauncher(const std::vector<std::string>& argv) {
   platform::disableRedirection();
+  int exitCode = kFailureExitCode;
+  runReportingErrors([&] { exitCode = run(argv); });
+  return exitCode;
+}
+
+bool runReportingErrors(const std::function<void()>& body) {
   try {
-    return run(argv);
+    body();
+    return true;
   } catch (const TerminalError& error) {
     Console::instance().errorLine(error.message());
   } catch (const std::exception& error) {
     Console::instance().errorLine(L"an unknown exception has occurrred.\n" + platform::toWide(error.what()));
   }
-  return kFailureExitCode;
+  return false;
 }
 
 }  // namespace launcher

@@ -66,9 +66,9 @@ class App:
     def write_ruk(self, text, encoding="utf-8"):
         self.ruk_path.write_bytes(text.encode(encoding))
 
-    def run(self, *args, cwd=None, env=None, argv0=None, executable=None, timeout=60):
-        """Starts the launcher; its launch properties file goes to self.tmp. In
-        `env`, a value of None removes the variable."""
+    def environment(self, env=None):
+        """The launcher's environment: its launch properties file goes to
+        self.tmp. In `env`, a value of None removes the variable."""
         environment = dict(os.environ)
         environment["TMPDIR"] = str(self.tmp)
         # English messages, and a Java that reads and writes UTF-8.
@@ -79,6 +79,11 @@ class App:
                 environment.pop(name, None)
             else:
                 environment[name] = value
+        return environment
+
+    def run(self, *args, cwd=None, env=None, argv0=None, executable=None, timeout=60):
+        """Starts the launcher with self.environment(env) and waits for it."""
+        environment = self.environment(env)
         result = subprocess.run(
             [str(argv0 or self.exe), *args],
             executable=str(executable or self.exe),

@@ -174,14 +174,6 @@ def test_argument_that_cannot_pass_whole(app, recording_jdk, argument, reason):
     assert recording_jdk.starts() == []
 
 
-def test_service_mode_is_not_built_yet(app, recording_jdk):
-    app.ruk(current_vm=str(recording_jdk.path))
-    result = app.run("-qmrukservice", "MySvc")
-    assert result.returncode == 1
-    assert result.stderr.startswith(ERROR_PREFIX + "service mode")
-    assert recording_jdk.starts() == []
-
-
 def test_no_pause_prompt_after_an_error(app, tmp_path):
     app.ruk(ruk_nl_valid_vm_list="ALL", ruk_win32_console_pause="Yes")
     result = app.run(env=without_installed_vms(tmp_path))

@@ -1,0 +1,79 @@
+/*
+ * A long-running Java program for the launcher's service tests. After the
+ * two launcher arguments (the launcher properties file and the launch
+ * properties file) it takes:
+ *
+ *   --hook FILE      a shutdown hook writes "hook ran" to FILE
+ *   --stubborn       a shutdown hook that never ends: the program ignores a
+ *                    request to stop and only a kill ends it
+ *   --exit N MS      exits with N after MS milliseconds (else runs until stopped)
+ *   --started FILE   last of all, writes its process id to FILE, so a test
+ *                    knows the hooks are in place
+ */
+package svc;
+
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.nio.file.StandardCopyOption;
+
+public final class ServiceApp {
+  private ServiceApp() {}
+
+  public static void main(String[] args) throws Exception {
+    Path started = null;
+    int exitCode = -1;
+    long exitAfter = 0;
+    for (int i = 2; i < args.length; i++) {
+      switch (args[i]) {
+        case "--hook":
+          Path hookFile = Paths.get(args[++i]);
+          Runtime.getRuntime().addShutdownHook(new Thread(() -> write(hookFile, "hook ran")));
+          break;
+        case "--stubborn":
+          Runtime.getRuntime().addShutdownHook(new Thread(ServiceApp::sleepForever));
+          break;
+        case "--exit":
+          exitCode = Integer.parseInt(args[++i]);
+          exitAfter = Long.parseLong(args[++i]);
+          break;
+        case "--started":
+          started = Paths.get(args[++i]);
+          break;
+        default:
+          throw new IllegalArgumentException("unknown argument " + args[i]);
+      }
+    }
+    if (started != null) {
+      write(started, Long.toString(ProcessHandle.current().pid()));
+    }
+    if (exitCode >= 0) {
+      Thread.sleep(exitAfter);
+      System.exit(exitCode);
+    }
+    sleepForever();
+  }
+
+  static void sleepForever() {
+    for (;;) {
+      try {
+        Thread.sleep(60_000);
+      } catch (InterruptedException e) {
+        // keep sleeping
+      }
+    }
+  }
+
+  // Writes the file whole: a reader never sees it half-written.
+  static void write(Path file, String text) {
+    try {
+      Path partial = file.resolveSibling(file.getFileName() + ".partial");
+      Files.write(partial, text.getBytes(StandardCharsets.UTF_8));
+      Files.move(partial, file, StandardCopyOption.ATOMIC_MOVE);
+    } catch (IOException e) {
+      throw new RuntimeException(e);
+    }
+  }
+}

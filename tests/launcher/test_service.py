@@ -1,0 +1,281 @@
+"""The launcher as a service ("-qmrukservice NAME") with this machine's JDK: the
+states it reports on a NOTIFY_SOCKET that the test binds, how a stop request
+(SIGTERM, SIGINT) ends the Java program, what other signals do, and that no
+Java process outlives the launcher."""
+import os
+import signal
+import socket
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+import pytest
+
+from conftest import ERROR_PREFIX, JAVA, empty_registry
+
+MAIN_CLASS = "svc.ServiceApp"
+START_PENDING = "STATUS=start pending"
+RUNNING = "READY=1\nSTATUS=running"
+STOP_PENDING = "STOPPING=1\nSTATUS=stop pending"
+NO_VM = "Could not find a valid Java virtual machine to load."
+# Long enough for a JVM to start on a busy machine; no test waits this long
+# when the launcher behaves.
+PATIENCE = 60
+
+
+def stopped(code):
+    return f"STATUS=stopped, exit code {code}"
+
+
+@pytest.fixture(scope="session")
+def service_classes(tmp_path_factory):
+    """tests/launcher/service_app compiled with the JDK's javac."""
+    classes = tmp_path_factory.mktemp("service-classes")
+    sources = sorted(str(p) for p in (Path(__file__).parent / "service_app").rglob("*.java"))
+    subprocess.run([str(JAVA.parent / "javac"), "-d", str(classes), *sources], check=True)
+    return classes
+
+
+class NotifyListener:
+    """A datagram socket bound where NOTIFY_SOCKET will point: a path, or an
+    abstract name written with a leading '@'."""
+
+    def __init__(self, address):
+        self.address = address
+        self.socket = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
+        self.socket.bind("\0" + address[1:] if address.startswith("@") else address)
+
+    def receive(self, timeout=PATIENCE):
+        self.socket.settimeout(timeout)
+        return self.socket.recv(4096).decode()
+
+    def expect(self, *messages):
+        for message in messages:
+            assert self.receive() == message
+
+    def expect_silence(self, seconds=0.5):
+        self.socket.settimeout(seconds)
+        try:
+            message = self.socket.recv(4096).decode()
+        except socket.timeout:
+            return
+        pytest.fail(f"unexpected notification {message!r}")
+
+
+def java_processes(app):
+    """Running (not zombie) processes whose command line names the app's .ruk
+    file: the Java programs this launcher started."""
+    found = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            cmdline = (entry / "cmdline").read_bytes().split(b"\0")
+            state = (entry / "stat").read_text().rsplit(")", 1)[1].split()[0]
+        except OSError:
+            continue
+        if str(app.ruk_path).encode() in cmdline and state != "Z":
+            found.append(int(entry.name))
+    return found
+
+
+class Service:
+    """The launcher started as the service TestSvc, in a session of its own so
+    that a hangup can be sent to it and its Java program together."""
+
+    def __init__(self, app, args, env, name="TestSvc"):
+        self.app = app
+        self.started = app.dir / "started"
+        self.output = app.dir / "service.out"
+        with open(self.output, "wb") as output:
+            self.process = subprocess.Popen(
+                [str(app.exe), "-qmrukservice", name, *args, "--started", str(self.started)],
+                cwd=str(app.dir), env=app.environment(env), stdin=subprocess.DEVNULL,
+                stdout=output, stderr=subprocess.STDOUT, start_new_session=True)
+
+    def wait_for_java(self):
+        """Waits until the Java program has its hooks in place."""
+        deadline = time.monotonic() + PATIENCE
+        while not self.started.exists():
+            assert self.process.poll() is None, self.text()
+            assert time.monotonic() < deadline, "the Java program did not start"
+            time.sleep(0.05)
+
+    def signal(self, number):
+        self.process.send_signal(number)
+
+    def wait(self):
+        return self.process.wait(timeout=PATIENCE)
+
+    def text(self):
+        return self.output.read_text()
+
+    def kill(self):
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait()
+        for pid in java_processes(self.app):
+            os.kill(pid, signal.SIGKILL)
+
+
+@pytest.fixture
+def notify():
+    """A listener on a short path (a socket path must fit 108 bytes)."""
+    with tempfile.TemporaryDirectory(prefix="svc", dir="/tmp") as folder:
+        listener = NotifyListener(f"{folder}/notify")
+        yield listener
+        listener.socket.close()
+
+
+@pytest.fixture
+def service(app, service_classes, notify):
+    """Starts the launcher as a service of the app: service(*java_args, env=...,
+    **ruk_keys) with NOTIFY_SOCKET set to the `notify` listener unless env says
+    otherwise; the .ruk file names this machine's JDK and the service program."""
+    started = []
+
+    def start(*args, env=None, **ruk):
+        ruk.setdefault("current_vm", str(JAVA))
+        app.ruk(main_class=MAIN_CLASS, class_path=str(service_classes), **ruk)
+        service = Service(app, args, {"NOTIFY_SOCKET": notify.address, **(env or {})})
+        started.append(service)
+        return service
+
+    yield start
+    for service in started:
+        service.kill()
+
+
+def assert_ended_cleanly(service, code):
+    assert service.wait() == code, service.text()
+    assert java_processes(service.app) == []
+
+
+@pytest.mark.parametrize("address, stop", [("path", signal.SIGTERM), ("@abstract", signal.SIGINT)])
+def test_stop_request_ends_java_and_the_service(app, service_classes, service, notify, address, stop):
+    if address.startswith("@"):
+        notify = NotifyListener(f"@ruk-test-{os.getpid()}-notify")
+    svc = service(env={"NOTIFY_SOCKET": notify.address})
+    notify.expect(START_PENDING, RUNNING)
+    svc.wait_for_java()
+    svc.signal(stop)
+    notify.expect(STOP_PENDING, stopped(0))
+    assert_ended_cleanly(svc, 0)
+    notify.expect_silence()
+
+
+@pytest.mark.parametrize("code, messages", [
+    (0, [START_PENDING, RUNNING, STOP_PENDING, stopped(0)]),
+    # Another exit code ends the service with RUNNING as the last state reported.
+    (1, [START_PENDING, RUNNING]),
+    (3, [START_PENDING, RUNNING]),
+])
+def test_java_ending_by_itself(service, notify, code, messages):
+    svc = service("--exit", str(code), "500")
+    notify.expect(*messages)
+    assert_ended_cleanly(svc, code)
+    notify.expect_silence()
+
+
+def test_unknown_controls_and_the_hangup_change_nothing(service, notify):
+    svc = service()
+    notify.expect(START_PENDING, RUNNING)
+    svc.wait_for_java()
+    svc.signal(signal.SIGUSR1)
+    svc.signal(signal.SIGUSR2)
+    # The hangup of a closing terminal or session reaches the whole group,
+    # the Java program included.
+    os.killpg(svc.process.pid, signal.SIGHUP)
+    notify.expect_silence(1.0)
+    assert svc.process.poll() is None, svc.text()
+    assert len(java_processes(svc.app)) == 1
+    svc.signal(signal.SIGTERM)
+    notify.expect(STOP_PENDING, stopped(0))
+    assert_ended_cleanly(svc, 0)
+
+
+@pytest.mark.parametrize("options, hook_runs", [
+    ("", True),
+    # A VM told to leave the signals alone ends at once on SIGTERM, without
+    # its hooks; the stop still ends it and the service.
+    ("-Xrs", False),
+])
+def test_a_stop_lets_shutdown_hooks_run(app, service, notify, options, hook_runs):
+    hook = app.dir / "hook-ran"
+    svc = service("--hook", str(hook), ruk_nl_java_option_additional=options)
+    notify.expect(START_PENDING, RUNNING)
+    svc.wait_for_java()
+    svc.signal(signal.SIGTERM)
+    notify.expect(STOP_PENDING, stopped(0))
+    assert_ended_cleanly(svc, 0)
+    assert hook.exists() == hook_runs
+    if hook_runs:
+        assert hook.read_text() == "hook ran"
+
+
+def test_a_program_that_ignores_the_stop_is_killed_after_the_limit(service, notify):
+    svc = service("--stubborn", ruk_nl_service_stop_timeout="2")
+    notify.expect(START_PENDING, RUNNING)
+    svc.wait_for_java()
+    svc.signal(signal.SIGTERM)
+    notify.expect(STOP_PENDING)
+    # A second request while the first is under way changes nothing.
+    svc.signal(signal.SIGTERM)
+    notify.expect(stopped(0))
+    assert_ended_cleanly(svc, 0)
+    assert "did not end within 2 s of the stop request" in svc.text()
+    notify.expect_silence()
+
+
+def test_without_notify_socket_the_service_runs_and_stops(app, service):
+    hook = app.dir / "hook-ran"
+    svc = service("--hook", str(hook), env={"NOTIFY_SOCKET": None})
+    svc.wait_for_java()
+    svc.signal(signal.SIGTERM)
+    assert_ended_cleanly(svc, 0)
+    assert hook.read_text() == "hook ran"
+
+
+def test_no_vm_found(app, service, notify, tmp_path):
+    svc = service(current_vm=None, ruk_nl_valid_vm_list="ALL",
+                  env={"PATH": "/nonexistent", "RUK_REGISTRY": str(empty_registry(tmp_path))})
+    notify.expect(START_PENDING, stopped(1))
+    assert_ended_cleanly(svc, 1)
+    assert svc.text().startswith(ERROR_PREFIX + NO_VM)
+    notify.expect_silence()
+
+
+def test_stop_request_before_java_started(app, service, notify, tmp_path):
+    # The VM search runs a validator that waits for the test's word.
+    gate = tmp_path / "gate"
+    gate.mkdir()
+    svc = service(current_vm=None, ruk_nl_valid_vm_list="ALL_SLOW",
+                  env={"PATH": str(JAVA.parent), "RUK_REGISTRY": str(empty_registry(tmp_path)),
+                       "SERVICE_TEST_GATE": str(gate)})
+    notify.expect(START_PENDING)
+    deadline = time.monotonic() + PATIENCE
+    while not (gate / "validating").exists():
+        assert time.monotonic() < deadline and svc.process.poll() is None, svc.text()
+        time.sleep(0.05)
+    svc.signal(signal.SIGTERM)
+    notify.expect(STOP_PENDING)
+    # The start finishes, and the Java program it started is stopped at once;
+    # RUNNING is never reported after STOP_PENDING.
+    (gate / "release").touch()
+    notify.expect(stopped(0))
+    assert_ended_cleanly(svc, 0)
+    notify.expect_silence()
+
+
+@pytest.mark.parametrize("name, problem", [
+    ("", "the service name is empty"),
+    ("n" * 256, "the service name has 256 characters; at most 255 are allowed"),
+])
+def test_unusable_service_names(app, service_classes, notify, name, problem):
+    app.ruk(main_class=MAIN_CLASS, class_path=str(service_classes), current_vm=str(JAVA))
+    result = app.run("-qmrukservice", name, env={"NOTIFY_SOCKET": notify.address})
+    assert result.returncode == 1, result
+    assert result.stderr == ERROR_PREFIX + problem + "\n"
+    notify.expect_silence()
+    assert java_processes(app) == []
