@@ -1,0 +1,35 @@
+// The unit file example must give the launcher time to end the Java program
+// itself: systemd's stop timeout has to be longer than the launcher's.
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+
+#include "launcher/service_status.h"
+
+namespace launcher {
+namespace {
+
+std::map<std::string, std::string> serviceSettings() {
+  std::ifstream unit(RUK_SOURCE_DIR "/launcher/service/example.service");
+  std::map<std::string, std::string> settings;
+  for (std::string line; std::getline(unit, line);) {
+    const size_t equals = line.find('=');
+    if (!line.empty() && line[0] != '#' && equals != std::string::npos)
+      settings[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  return settings;
+}
+
+TEST(ServiceUnitFileTest, StopsAfterTheLauncherAndOnlyThroughIt) {
+  std::map<std::string, std::string> settings = serviceSettings();
+  ASSERT_FALSE(settings.empty());
+  EXPECT_EQ(settings["Type"], "notify");
+  EXPECT_EQ(settings["Restart"], "on-failure");
+  // SIGTERM to the launcher alone: the Java program is stopped by it.
+  EXPECT_EQ(settings["KillMode"], "mixed");
+  EXPECT_GT(std::stoi(settings["TimeoutStopSec"]), kDefaultStopTimeoutSeconds);
+}
+
+}  // namespace
+}  // namespace launcher
