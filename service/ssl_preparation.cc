@@ -5,6 +5,8 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "platform/host.h"
@@ -143,7 +145,7 @@ bool prepareSsl(const ServiceOptions& options) {
     return false;
   }
   if (!KeyCheck(crypto).opens(files.keyFile, files.password)) {
-    writeStderr("Cannot read the private key in " + files.keyFile + ": the password does not open it\n");
+    writeStderr("Cannot read the private key in " + files.keyFile + ": wrong password, or no private key in it\n");
     return false;
   }
   return true;
