@@ -18,6 +18,10 @@
 namespace platform {
 
 struct StartOptions {
+  // The file to start, when it is not argv[0]; never searched on PATH, as a
+  // process created with an application name is not. argv[0] is then only
+  // what the program sees as its name.
+  std::optional<std::string> executable;
   // Empty: the caller's working directory.
   std::string workingDirectory;
   // Unset: the caller's environment. Otherwise "NAME=value" entries.
@@ -61,7 +65,8 @@ class Process {
   std::optional<int> exitCode_;
 };
 
-// Starts argv[0] (searched on PATH when it holds no '/') with `argv`. On failure
+// Starts options.executable, else argv[0] (searched on PATH when it holds no
+// '/'), with `argv`. On failure
 // returns an invalid Process and sets *error to the errno value (ENOENT = 2 when
 // the program or the working directory does not exist).
 Process startProcess(const std::vector<std::string>& argv, const StartOptions& options, int* error);

@@ -116,7 +116,8 @@ void Process::kill() {
 
 Process startProcess(const std::vector<std::string>& argv, const StartOptions& options, int* error) {
   *error = 0;
-  if (argv.empty() || argv[0].empty()) {
+  const std::string file = options.executable.value_or(argv.empty() ? std::string() : argv[0]);
+  if (argv.empty() || file.empty()) {
     *error = ENOENT;
     return Process();
   }
@@ -152,10 +153,10 @@ Process startProcess(const std::vector<std::string>& argv, const StartOptions& o
     envp = pointersOf(env);
   }
   pid_t pid = -1;
-  const bool search = argv[0].find('/') == std::string::npos;
+  const bool search = !options.executable && file.find('/') == std::string::npos;
   char* const* envArg = options.environment ? envp.data() : environ;
-  const int rc = search ? posix_spawnp(&pid, args[0].c_str(), &actions, &attr, argp.data(), envArg)
-                        : posix_spawn(&pid, args[0].c_str(), &actions, &attr, argp.data(), envArg);
+  const int rc = search ? posix_spawnp(&pid, file.c_str(), &actions, &attr, argp.data(), envArg)
+                        : posix_spawn(&pid, file.c_str(), &actions, &attr, argp.data(), envArg);
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {

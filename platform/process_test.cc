@@ -64,10 +64,13 @@ TEST(ProcessTest, ReportsErrnoForWhatCannotStart) {
     std::vector<std::string> argv;
     StartOptions options;
   };
+  StartOptions bareExecutable;
+  bareExecutable.executable = "true";  // a given file is never searched on PATH
   const Case cases[] = {
       {{"/no/such/program"}, {}},
       {{"no-such-program-on-path"}, {}},
       {{"true"}, missingDir},
+      {{"true"}, bareExecutable},
   };
   for (const Case& c : cases) {
     int error = 0;
@@ -75,6 +78,26 @@ TEST(ProcessTest, ReportsErrnoForWhatCannotStart) {
     EXPECT_FALSE(p.valid());
     EXPECT_EQ(error, ENOENT) << c.argv[0];
   }
+}
+
+// A given executable is what starts; argv[0] is only the name the program sees.
+TEST(ProcessTest, StartsTheGivenExecutableUnderTheNameInArgv) {
+  StartOptions options;
+  options.executable = "/bin/sleep";
+  int error = 0;
+  Process p = startProcess({"napping", "30"}, options, &error);
+  ASSERT_TRUE(p.valid()) << error;
+  // posix_spawn returns while the kernel is still setting up the program's
+  // arguments: its command line reads empty until then.
+  auto commandLine = [&] {
+    std::ifstream in("/proc/" + std::to_string(p.pid()) + "/cmdline");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  std::string seen = commandLine();
+  for (int i = 0; i < 500 && seen.empty(); ++i, seen = commandLine()) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(seen, std::string("napping\0" "30\0", 11));
+  p.kill();
+  p.wait();
 }
 
 TEST(ProcessTest, UsesWorkingDirectoryAndEnvironment) {
