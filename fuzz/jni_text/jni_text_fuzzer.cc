@@ -37,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view rest = input;
   const std::string_view program = nextField(rest);
   const std::string_view folder = nextField(rest);
-  const std::vector<std::string> argv = procstart::composeExecArgv(program, folder, rest);
-  if (argv.empty() || argv[0].find('\\') != std::string::npos) __builtin_trap();
+  const procstart::ExecCommand command = procstart::composeExecCommand(program, folder, rest);
+  if (command.argv.empty() || command.executable.find('\\') != std::string::npos ||
+      command.argv[0].find('/') != std::string::npos)
+    __builtin_trap();
   return 0;
 }

@@ -11,17 +11,15 @@ constexpr std::string_view kLibraryStem = "procstart64";
 
 }  // namespace
 
-std::vector<std::string> composeExecArgv(std::string_view program, std::string_view folder,
-                                         std::string_view arguments) {
+ExecCommand composeExecCommand(std::string_view program, std::string_view folder, std::string_view arguments) {
   std::string path = std::string(folder) + std::string(program);
   std::replace(path.begin(), path.end(), '\\', '/');
-  if (!path.empty() && path.find('/') == std::string::npos) path.insert(0, "./");
 
   // A placeholder word in front makes every argument follow the argument rules
   // (the first word of a command line follows the program-name rule).
   std::vector<std::string> argv = platform::splitCommandLine("x " + std::string(arguments));
-  argv[0] = std::move(path);
-  return argv;
+  argv[0] = path.substr(path.rfind('/') + 1);
+  return {std::move(path), std::move(argv)};
 }
 
 std::string diagnosticLines(std::string_view modulePath) {

@@ -9,14 +9,19 @@
 
 namespace procstart {
 
-// The argument vector of the program to start. argv[0] is the application
-// path, the file that is started: folder followed directly by program (no
-// separator is added), '\' written as '/'. A path without any '/' names a file
-// in the current directory and is written "./name", so it is never searched on
-// PATH. The arguments follow, split with the Windows command-line rules; empty
-// arguments add nothing.
-std::vector<std::string> composeExecArgv(std::string_view program, std::string_view folder,
-                                         std::string_view arguments);
+// What a start call starts.
+struct ExecCommand {
+  // The application path: folder followed directly by program (no separator
+  // is added), '\' written as '/'. It is the file started, never one searched
+  // on PATH: a path without any '/' names a file in the current directory.
+  std::string executable;
+  // The program's name, the part of the application path after its last
+  // separator, then the arguments split with the Windows command-line rules;
+  // empty arguments add nothing.
+  std::vector<std::string> argv;
+};
+
+ExecCommand composeExecCommand(std::string_view program, std::string_view folder, std::string_view arguments);
 
 // The two lines printed at the start of each call: " debug <path>", then
 // "Success <path> and value <n>" when the library's file name stem occurs in its

@@ -40,7 +40,7 @@ jint startAndWait(JNIEnv* env, jstring program, jstring folder, jstring argument
   if (programText.isNull() || folderText.isNull() || argumentsText.isNull()) return EINVAL;
 
   const procstart::ExecResult result = procstart::execAndWait(
-      procstart::composeExecArgv(programText.view(), folderText.view(), argumentsText.view()),
+      procstart::composeExecCommand(programText.view(), folderText.view(), argumentsText.view()),
       kWaitLimit);
   if (result.error == 0) lastExitCode = result.exitCode;
   return result.error;

@@ -4,9 +4,11 @@
 
 namespace procstart {
 
-ExecResult execAndWait(const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
+ExecResult execAndWait(const ExecCommand& command, std::chrono::milliseconds limit) {
   ExecResult result;
-  platform::Process process = platform::startProcess(argv, {}, &result.error);
+  platform::StartOptions options;
+  options.executable = command.executable;
+  platform::Process process = platform::startProcess(command.argv, options, &result.error);
   if (!process.valid()) return result;
   if (std::optional<int> code = process.waitFor(limit)) {
     result.exitCode = *code;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "jni/procstart/exec_command.h"
+
 namespace procstart {
 
 struct ExecResult {
@@ -17,10 +19,11 @@ struct ExecResult {
   int exitCode = 0;
 };
 
-// Starts argv[0] with `argv`, inheriting the standard streams, environment and
-// working directory, and waits until it ends or `limit` has passed, whichever
-// comes first. A program still running at the limit keeps running; it is
-// collected when it ends, so it never stays behind as a zombie.
-ExecResult execAndWait(const std::vector<std::string>& argv, std::chrono::milliseconds limit);
+// Starts command.executable with command.argv, inheriting the standard
+// streams, environment and working directory, and waits until it ends or
+// `limit` has passed, whichever comes first. A program still running at the
+// limit keeps running; it is collected when it ends, so it never stays behind
+// as a zombie.
+ExecResult execAndWait(const ExecCommand& command, std::chrono::milliseconds limit);
 
 }  // namespace procstart

@@ -18,21 +18,22 @@ using namespace std::chrono_literals;
 
 TEST(ExecAndWaitTest, ReportsStartErrorsAndExitCodes) {
   struct Case {
-    std::vector<std::string> argv;
+    ExecCommand command;
     int error;
     int exitCode;
   };
   const Case cases[] = {
-      {{"/bin/sh", "-c", "exit 3"}, 0, 3},
-      {{"/bin/sh", "-c", "kill -TERM $$"}, 0, 128 + SIGTERM},
-      {{"/no/such/program"}, ENOENT, 0},
-      {{"/tmp/"}, EACCES, 0},
-      {{""}, ENOENT, 0},
+      {{"/bin/sh", {"sh", "-c", "exit 3"}}, 0, 3},
+      {{"/bin/sh", {"sh", "-c", "kill -TERM $$"}}, 0, 128 + SIGTERM},
+      {{"/no/such/program", {"program"}}, ENOENT, 0},
+      {{"/tmp/", {""}}, EACCES, 0},
+      {{"", {""}}, ENOENT, 0},
+      {{"sh", {"sh", "-c", "exit 3"}}, ENOENT, 0},  // never searched on PATH
   };
   for (const Case& c : cases) {
-    const ExecResult r = execAndWait(c.argv, 10s);
-    EXPECT_EQ(r.error, c.error) << c.argv.back();
-    EXPECT_EQ(r.exitCode, c.exitCode) << c.argv.back();
+    const ExecResult r = execAndWait(c.command, 10s);
+    EXPECT_EQ(r.error, c.error) << c.command.executable;
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.command.executable;
   }
 }
 
@@ -48,7 +49,7 @@ TEST(ExecAndWaitTest, ProgramOutlivingTheLimitKeepsRunningAndIsCollectedLater) {
   const std::string script = "echo $$ > " + pidFile + ".tmp && mv " + pidFile + ".tmp " + pidFile +
                              " && exec sleep 1";
 
-  const ExecResult r = execAndWait({"/bin/sh", "-c", script}, 100ms);
+  const ExecResult r = execAndWait({"/bin/sh", {"sh", "-c", script}}, 100ms);
   EXPECT_EQ(r.error, 0);
   EXPECT_EQ(r.exitCode, 0);
 

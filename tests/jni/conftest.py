@@ -15,6 +15,8 @@ SHORT_WAIT_DIR = BUILD / "jni" / "shortwait"
 JAR = LIB_DIR / "jni_helpers.jar"
 ARTIFACTS = BUILD / "tests" / "jni" / "artifacts"
 JAVA_SOURCES = Path(__file__).parent / "java"
+# Prints its own argv[0] and arguments (show_argv0.c).
+SHOW_ARGV0 = BUILD / "tests" / "jni" / "show_argv0"
 
 
 @pytest.fixture(scope="session")

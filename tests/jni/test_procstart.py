@@ -1,12 +1,13 @@
 """libprocstart64.so called from the real JVM through ExecProcess."""
 import os
 import re
+import shutil
 import time
 from pathlib import Path
 
 import pytest
 
-from conftest import LIB_DIR, SHORT_WAIT_DIR
+from conftest import LIB_DIR, SHORT_WAIT_DIR, SHOW_ARGV0
 
 ARGV_SCRIPT = """#!/bin/sh
 printf 'argv0=%s\\n' "$0"
@@ -41,6 +42,25 @@ def test_starts_program_in_folder_with_arguments(jvm, work_dir, mode):
     start = out.index(f"argv0={script}")
     assert out[start + 1:start + 7] == ["[-q]", "[a b]", '[say "hi"]', "[\u00e9t\u00e9]", "[]",
                                         "result=0 exit=0"]
+
+
+@pytest.mark.parametrize("program, folder, name", [
+    ("setup", "tools/", "setup"),
+    ("bin\\run", "tools/", "run"),
+    ("my pr\u00f6g", "d\u00e9 j\u00e0/", "my pr\u00f6g"),
+])
+def test_program_is_named_by_the_last_part_of_its_path(jvm, work_dir, program, folder, name):
+    # The command line begins with the part of the application path after its
+    # last separator: that is the program's argv[0], not the whole path.
+    assert SHOW_ARGV0.exists(), f"{SHOW_ARGV0} is not built"
+    target = work_dir / folder / program.replace("\\", "/")
+    target.parent.mkdir(parents=True, exist_ok=True)
+    shutil.copy(SHOW_ARGV0, target)
+    r = jvm.run("ExecCall", "call", "hidden", program, str(work_dir / folder) + "/", "-q -x")
+    assert r.returncode == 0, r.stderr
+    out = lines(r)
+    start = out.index(f"argv0={name}")
+    assert out[start + 1:start + 4] == ["[-q]", "[-x]", "result=0 exit=0"]
 
 
 def test_empty_arguments_give_no_argument(jvm, work_dir):
