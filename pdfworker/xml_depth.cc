@@ -17,9 +17,10 @@ bool isAttributeNameChar(char c) {
 
 // Walks the text as the parser's node functions do, keeping a count where
 // the parser recurses. Each step returns false where the parser reports an
-// error, with at_ on that place. Checks the parser makes inside text and
-// attribute values (character references) are not repeated: stopping there
-// would only make the count smaller than it could be, never larger.
+// error, with at_ on that place. The checks the parser makes inside text and
+// attribute values (character references) are not repeated: where the parser
+// stops on one, the walk reads on, which can make its count larger than the
+// parser's, never smaller.
 class NestingScanner {
  public:
   NestingScanner(std::string_view xml, size_t limit)
