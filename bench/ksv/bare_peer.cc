@@ -1,7 +1,11 @@
 // bench_ksv_peer: the baseline of the benchmark, a plain omniORB server with no
-// service library. Its Probe answers ping at once and logs by calling the
-// manager's `log` once per event. It hands its object reference back on
-// descriptor 3 and ends when its standard input does.
+// service library. Its Probes answer ping at once and log by calling the
+// manager's `log` once per event. One Probe lives in the root POA, whose calls
+// run on the ORB's own threads; the other in a POA with the main-thread
+// policy, whose calls are handed to the main thread waiting in orb->run(), as
+// the service library's are. It hands their object references back on
+// descriptor 3, one line each in that order, and ends when its standard input
+// does.
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,8 +25,9 @@ namespace svc = com::varno::service;
 
 constexpr char kUsage[] =
     "Usage: bench_ksv_peer <manager-ior>\n"
-    "A bare CORBA server for bench_ksv, which starts it: writes its object\n"
-    "reference on descriptor 3 and runs until its standard input ends.\n";
+    "A bare CORBA server for bench_ksv, which starts it: writes the object\n"
+    "references of its two probes (calls on ORB threads, then calls on the main\n"
+    "thread) on descriptor 3 and runs until its standard input ends.\n";
 
 class BareProbe : public POA_KsvBench::Probe {
  public:
@@ -86,16 +91,24 @@ int main(int argc, char** argv) {
     svc::Manager_var manager = svc::Manager::_narrow(managerObject.in());
     CORBA::Object_var rootObject = orb->resolve_initial_references("RootPOA");
     PortableServer::POA_var root = PortableServer::POA::_narrow(rootObject.in());
-    auto* probe = new BareProbe(manager.in());
-    PortableServer::ObjectId_var id = root->activate_object(probe);
-    probe->_remove_ref();
-    CORBA::Object_var reference = root->id_to_reference(id.in());
     PortableServer::POAManager_var poaManager = root->the_POAManager();
+    CORBA::PolicyList policies;
+    policies.length(1);
+    policies[0] = root->create_thread_policy(PortableServer::MAIN_THREAD_MODEL);
+    PortableServer::POA_var mainThreadPoa = root->create_POA("mainThread", poaManager.in(), policies);
+    std::string references;
+    for (PortableServer::POA_ptr poa : {root.in(), mainThreadPoa.in()}) {
+      auto* probe = new BareProbe(manager.in());
+      PortableServer::ObjectId_var id = poa->activate_object(probe);
+      probe->_remove_ref();
+      CORBA::Object_var reference = poa->id_to_reference(id.in());
+      CORBA::String_var ior = orb->object_to_string(reference.in());
+      references += std::string(ior.in()) + "\n";
+    }
     poaManager->activate();
 
-    CORBA::String_var ior = orb->object_to_string(reference.in());
-    if (!writeAll(3, std::string(ior.in()) + "\n")) {
-      std::fputs("bench_ksv_peer: cannot hand back the object reference on descriptor 3\n", stderr);
+    if (!writeAll(3, references)) {
+      std::fputs("bench_ksv_peer: cannot hand back the object references on descriptor 3\n", stderr);
       return 1;
     }
     close(3);

@@ -1,6 +1,6 @@
 // A helper process of the benchmark. Its standard input is a pipe that it
-// reads until end of file: closing the pipe asks it to end. It may hand one
-// line back (an object reference) on its descriptor 3.
+// reads until end of file: closing the pipe asks it to end. It may hand lines
+// back (object references) on its descriptor 3.
 #pragma once
 
 #include <string>
@@ -19,7 +19,7 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  // The first line the child writes on its descriptor 3, without the newline;
+  // The next line the child writes on its descriptor 3, without the newline;
   // throws std::runtime_error when it closes it without writing one.
   std::string readReply();
 

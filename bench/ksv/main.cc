@@ -5,7 +5,11 @@
 //     own Manager::log call: the caller's nanoseconds per event, and the
 //     events per second that reach the manager;
 //   - a request cycle (newRequestHandler, a call on the handler, prepare,
-//     done) against four bare two-way calls.
+//     done) and calls on a request handler against the same number of bare
+//     two-way calls on a POA with the main-thread policy: the library serves
+//     every call on the host's main thread, so the hand-over to that thread
+//     is part of the floor. The same calls served on the ORB's own threads
+//     are shown too, for information.
 // Rounds alternate between the two sides, so that a change in the machine's
 // load affects both alike; the figures are medians over the rounds.
 #include <algorithm>
@@ -81,14 +85,18 @@ struct Side {
   std::vector<double> shortBurstNs;
   std::vector<ksvbench::CallFigures> fourCalls;
 
+  void measureCalls(KsvBench::Probe_ptr probe, const Options& options, bool keep) {
+    const ksvbench::CallFigures calls = ksvbench::measureFourCalls(probe, options.cycles);
+    if (keep) fourCalls.push_back(calls);
+  }
+
   void measure(KsvBench::Probe_ptr probe, ksvbench::BenchManager& manager, const Options& options, bool keep) {
     // Calls first: a process that has just used much processor time waits
     // longer for it on a busy machine.
-    const ksvbench::CallFigures calls = ksvbench::measureFourCalls(probe, options.cycles);
+    measureCalls(probe, options, keep);
     const ksvbench::LogFigures log = ksvbench::measureLogging(probe, manager, options.events);
     const double shortNs = ksvbench::measureShortBursts(probe, manager, kShortBurstEvents, kShortBurst);
     if (!keep) return;
-    fourCalls.push_back(calls);
     logs.push_back(log);
     shortBurstNs.push_back(shortNs);
   }
@@ -130,6 +138,8 @@ int run(const Options& options) {
   ksvbench::ChildProcess peer({KSV_BENCH_PEER_PATH, managerIor.in()}, true);
   CORBA::Object_var peerObject = orb->string_to_object(peer.readReply().c_str());
   KsvBench::Probe_var bare = KsvBench::Probe::_narrow(peerObject.in());
+  CORBA::Object_var peerMainObject = orb->string_to_object(peer.readReply().c_str());
+  KsvBench::Probe_var bareMain = KsvBench::Probe::_narrow(peerMainObject.in());
 
   ksvbench::ChildProcess service({KSV_BENCH_SERVICE_PATH, "-IOR", managerIor.in()}, false);
   svc::ControlAgent_var agent = manager->waitForReady(std::chrono::seconds(30));
@@ -138,12 +148,14 @@ int run(const Options& options) {
   std::printf("bench_ksv: %ld events and %ld request cycles per round, median of %ld rounds\n", options.events,
               options.cycles, options.rounds);
   Side ksv;
-  Side baseline;
+  Side baseline;      // calls on the ORB's threads, an event per log call
+  Side mainBaseline;  // calls handed to the main thread
   std::vector<ksvbench::CycleFigures> cycles;
   for (long round = 0; round <= options.rounds; ++round) {
     const bool keep = round > 0;  // round 0 warms up
     ksvbench::inRequestCycle(agent.in(),
                              [&](KsvBench::Probe_ptr handler) { ksv.measure(handler, *manager, options, keep); });
+    mainBaseline.measureCalls(bareMain.in(), options, keep);
     baseline.measure(bare.in(), *manager, options, keep);
     const ksvbench::CycleFigures cycle = ksvbench::measureRequestCycles(agent.in(), options.cycles);
     if (keep) cycles.push_back(cycle);
@@ -158,13 +170,23 @@ int run(const Options& options) {
   const double bareRate = medianOf(baseline.logs, &LogFigures::eventsPerSecond);
   const double cycleNs = medianOf(cycles, &CallFigures::wallNs);
   const double bareFourNs = medianOf(baseline.fourCalls, &CallFigures::wallNs);
+  const double mainFourNs = medianOf(mainBaseline.fourCalls, &CallFigures::wallNs);
+  const double handlerFourNs = medianOf(ksv.fourCalls, &CallFigures::wallNs);
   const double shortNs = median(ksv.shortBurstNs);
   printHeader("figure (ratio: ksv / baseline)");
   printRow("logEvent, caller ns per event", shortNs, median(baseline.shortBurstNs), "ksv < 2000 ns",
            shortNs < 2000);
   printRow("events per second at the manager", rate, bareRate, "ratio >= 20", rate >= 20 * bareRate);
-  printRow("request cycles per second", 1e9 / cycleNs, 1e9 / bareFourNs, "", -1);
-  printRow("ns per request cycle / four bare calls", cycleNs, bareFourNs, "ratio <= 1.5", cycleNs <= 1.5 * bareFourNs);
+  printRow("ns per request cycle / 4 main-thread calls", cycleNs, mainFourNs, "ratio <= 1.25",
+           cycleNs <= 1.25 * mainFourNs);
+  printRow("ns per handler call / main-thread call", handlerFourNs / 4, mainFourNs / 4, "ratio <= 1.2",
+           handlerFourNs <= 1.2 * mainFourNs);
+
+  printHeader("against calls on the ORB's threads");
+  printRow("request cycles per second", 1e9 / cycleNs, 1e9 / bareFourNs);
+  printRow("ns per request cycle / four ORB-thread calls", cycleNs, bareFourNs);
+  printRow("ns per handler call / ORB-thread call", handlerFourNs / 4, bareFourNs / 4);
+  printRow("main-thread call / ORB-thread call, ns", mainFourNs / 4, bareFourNs / 4);
 
   printHeader("where the time goes");
   printRow("events per log call", medianOf(ksv.logs, &LogFigures::eventsPerLogCall),
@@ -174,24 +196,25 @@ int run(const Options& options) {
            medianOf(baseline.logs, &LogFigures::callerCpuNs));
   printRow("  sender process processor ns per event", medianOf(ksv.logs, &LogFigures::senderCpuNs),
            medianOf(baseline.logs, &LogFigures::senderCpuNs));
-  const double handlerFourNs = medianOf(ksv.fourCalls, &CallFigures::wallNs);
-  printRow("four calls on a request handler, ns", handlerFourNs, bareFourNs);
+  printRow("four calls on a request handler / main-thread, ns", handlerFourNs, mainFourNs);
   printRow("  server processor ns", medianOf(ksv.fourCalls, &CallFigures::serverCpuNs),
-           medianOf(baseline.fourCalls, &CallFigures::serverCpuNs));
+           medianOf(mainBaseline.fourCalls, &CallFigures::serverCpuNs));
   printRow("request cycle / four handler calls, ns", cycleNs, handlerFourNs);
   printRow("  request cycle, server processor ns", medianOf(cycles, &CallFigures::serverCpuNs),
-           medianOf(baseline.fourCalls, &CallFigures::serverCpuNs));
-  const double bareCallNs = bareFourNs / 4;
-  printRow("  newRequestHandler vs one bare call, ns", medianOf(cycles, &CycleFigures::newHandlerNs), bareCallNs);
-  printRow("  call on the handler, ns", medianOf(cycles, &CycleFigures::pingNs), bareCallNs);
-  printRow("  prepare, ns", medianOf(cycles, &CycleFigures::prepareNs), bareCallNs);
-  printRow("  done, ns", medianOf(cycles, &CycleFigures::doneNs), bareCallNs);
+           medianOf(mainBaseline.fourCalls, &CallFigures::serverCpuNs));
+  const double mainCallNs = mainFourNs / 4;
+  printRow("  newRequestHandler / one main-thread call, ns", medianOf(cycles, &CycleFigures::newHandlerNs),
+           mainCallNs);
+  printRow("  call on the handler, ns", medianOf(cycles, &CycleFigures::pingNs), mainCallNs);
+  printRow("  prepare, ns", medianOf(cycles, &CycleFigures::prepareNs), mainCallNs);
+  printRow("  done, ns", medianOf(cycles, &CycleFigures::doneNs), mainCallNs);
   std::printf(
-      "\nThe baseline sends each event with its own Manager::log call and answers calls on\n"
-      "omniORB's own threads; ksv batches events on a flusher thread and serves calls on the\n"
-      "service's main thread, as its design requires. The caller's cost of logEvent is taken\n"
-      "in bursts of %ld, which a batch holds; in a long burst the caller waits for room each\n"
-      "time the batch is full, so its time per event there is the delivery interval\n"
+      "\nThe logging baseline sends each event with its own Manager::log call; ksv batches\n"
+      "events on a flusher thread. The call baseline is a bare POA with the main-thread\n"
+      "policy, its server's main thread in orb->run(): ksv serves every call on the\n"
+      "service's main thread too, as its design requires. The caller's cost of logEvent is\n"
+      "taken in bursts of %ld, which a batch holds; in a long burst the caller waits for room\n"
+      "each time the batch is full, so its time per event there is the delivery interval\n"
       "(1e9 / events per second). Wall-clock figures depend on how busy the machine is;\n"
       "processor times much less.\n",
       kShortBurst);

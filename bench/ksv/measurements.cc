@@ -3,6 +3,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace ksvbench {
 namespace {
@@ -11,6 +12,11 @@ namespace svc = com::varno::service;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::seconds kArrivalLimit{120};
+// A process counts as idle once it uses less than a twentieth of a processor
+// over a window; it is given at most kSettleLimit to get there.
+constexpr std::chrono::milliseconds kIdleWindow{20};
+constexpr uint64_t kIdleCpuNs = 1000000;
+constexpr std::chrono::seconds kSettleLimit{30};
 
 double nanosecondsSince(Clock::time_point start) {
   return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count());
@@ -34,6 +40,20 @@ void prepare(svc::ControlAgent_ptr agent) {
 
 double per(CORBA::ULongLong total, long count) {
   return static_cast<double>(total) / static_cast<double>(count);
+}
+
+// Waits until the probe's process is idle. Request cycles leave work behind
+// (retired request POAs are destroyed and their servants deleted after
+// `done` has answered); it is charged to the cycles, not to what comes next.
+void awaitIdle(KsvBench::Probe_ptr probe) {
+  const Clock::time_point limit = Clock::now() + kSettleLimit;
+  CORBA::ULongLong before = probe->processCpu();
+  while (Clock::now() < limit) {
+    std::this_thread::sleep_for(kIdleWindow);
+    const CORBA::ULongLong now = probe->processCpu();
+    if (now - before < kIdleCpuNs) return;
+    before = now;
+  }
 }
 
 }  // namespace
@@ -109,7 +129,10 @@ CycleFigures measureRequestCycles(svc::ControlAgent_ptr agent, long cycles) {
     step(3);
   }
   const double wallNs = nanosecondsSince(start);
-  inRequestCycle(agent, [&](KsvBench::Probe_ptr probe) { cpuAfter = probe->processCpu(); });
+  inRequestCycle(agent, [&](KsvBench::Probe_ptr probe) {
+    awaitIdle(probe);
+    cpuAfter = probe->processCpu();
+  });
   CycleFigures figures;
   const double n = static_cast<double>(cycles);
   figures.wallNs = wallNs / n;

@@ -50,7 +50,8 @@ struct CycleFigures : CallFigures {
   double doneNs = 0;
 };
 
-// `cycles` request cycles with one ping on each handler.
+// `cycles` request cycles with one ping on each handler. The service's
+// processor time counts until it has finished the work the cycles left behind.
 CycleFigures measureRequestCycles(com::varno::service::ControlAgent_ptr agent, long cycles);
 
 }  // namespace ksvbench
