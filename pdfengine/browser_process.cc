@@ -166,7 +166,10 @@ void BrowserProcess::watch(platform::Process guard) {
   siginfo_t info{};
   while (waitid(P_PID, static_cast<id_t>(guard_), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
   }
-  // Normally the guard has removed the folder already; not when it was killed.
+  // Normally the guard has ended the browser and removed the folder already;
+  // not when it was killed. Its process group, which the browser's processes
+  // belong to, keeps its number while the guard is not collected.
+  kill(-guard_, SIGKILL);
   std::error_code ignored;
   std::filesystem::remove_all(scratchFolder_, ignored);
   std::lock_guard<std::mutex> lock(mutex_);

@@ -1,12 +1,12 @@
 // The headless browser the library renders with, started through a small
-// guard program. The guard runs the browser in a process group of its own and
-// ends that whole group, and removes the browser's scratch folder, as soon as
-// its life line closes: when this object is destroyed, and also when the
-// process that loaded the library ends in any way, even by SIGKILL. So no
-// browser process outlives the library's host. A thread of this object
-// collects the guard as soon as it ends, so that it is never left a zombie
-// while the host is idle, and removes the scratch folder should the guard
-// have been killed before it could.
+// guard program. The guard runs the browser in a process group it leads and
+// ends every process of the browser, and removes the browser's scratch
+// folder, as soon as its life line closes: when this object is destroyed, and
+// also when the process that loaded the library ends in any way, even by
+// SIGKILL. So no browser process outlives the library's host. A thread of
+// this object collects the guard as soon as it ends, so that it is never left
+// a zombie while the host is idle; should the guard have been killed, the
+// thread ends the guard's process group and removes the scratch folder.
 #pragma once
 
 #include <sys/types.h>

@@ -4,13 +4,15 @@
 //   qdl-browser-guard <scratch folder> <browser> [browser arguments...]
 //
 // Descriptors 3 and 4 (the debugging pipe) go to the browser; descriptor 5 is
-// the life line, whose other end only the host holds. The browser runs in a
-// process group of its own. When the life line closes (the host let go of the
-// browser or ended, however it ended), when the guard is asked to stop, or
-// when the browser ends, the guard kills the browser's whole group and every
-// process left behind (it is their subreaper), removes the scratch folder (its
-// name begins with "qdl-browser-") and exits with the browser's exit code (127
-// when it could not be run). A guard that is killed takes the browser with it.
+// the life line, whose other end only the host holds. The guard leads a
+// process group of its own, which the browser and its processes belong to.
+// When the life line closes (the host let go of the browser or ended, however
+// it ended), when the guard is asked to stop, or when the browser ends, the
+// guard kills every process the browser started (it is their subreaper),
+// removes the scratch folder (its name begins with "qdl-browser-") and exits
+// with the browser's exit code (127 when it could not be run). Should the
+// guard itself be killed, the host ends its process group (the guard's pid),
+// and the browser, which asked for SIGKILL when the guard dies, ends too.
 #include <errno.h>
 #include <ftw.h>
 #include <poll.h>
@@ -41,22 +43,17 @@ int exitCodeOf(int status) {
 }
 
 // Sends SIGKILL to every child of the guard (orphans of the browser become
-// its children); false when it has none left.
-bool killChildren() {
+// its children).
+void killChildren() {
   const std::string list = "/proc/self/task/" + std::to_string(getpid()) + "/children";
   std::ifstream children(list);
-  bool any = false;
-  for (pid_t pid; children >> pid;) {
-    kill(pid, SIGKILL);
-    any = true;
-  }
-  return any;
+  for (pid_t pid; children >> pid;) kill(pid, SIGKILL);
 }
 
-// Kills and collects everything the browser started; records the browser's
-// own status when it is among them.
+// Kills and collects everything the browser started, round after round, as
+// the processes of one that was killed become the guard's children; records
+// the browser's own status when it is among them.
 void endAll(pid_t browser, bool* browserEnded, int* browserStatus) {
-  kill(-browser, SIGKILL);
   const timespec pause{0, 10 * 1000 * 1000};
   for (int round = 0; round < 1000; ++round) {  // 10 s at most
     int status = 0;
@@ -84,6 +81,7 @@ int main(int argc, char** argv) {
   }
   const char* scratchFolder = argv[1];
   prctl(PR_SET_CHILD_SUBREAPER, 1);
+  setpgid(0, 0);
 
   sigset_t signals;
   sigemptyset(&signals);
@@ -99,18 +97,14 @@ int main(int argc, char** argv) {
   }
   if (browser == 0) {
     sigprocmask(SIG_UNBLOCK, &signals, nullptr);
-    setpgid(0, 0);
     close(kLifeLineFd);
-    // Should the guard itself be killed, the browser goes with it (its own
-    // processes end when it does); a guard gone before this line took effect
-    // is seen by the parent having changed.
+    // A guard gone before this took effect is seen by the parent having changed.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != guard) _exit(127);
     execvp(argv[2], argv + 2);
     perror(argv[2]);
     _exit(127);
   }
-  setpgid(browser, browser);  // the child does it too; whichever comes first
   close(kCommandFd);
   close(kReplyFd);
 
