@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "pdfengine/browser_choice.h"
 #include "pdfengine/font_setup.h"
 #include "pdfengine/qdl_api.h"
 #include "pdfengine/qdl_library.h"
@@ -90,7 +91,12 @@ QDL_EXPORT int32_t QDLInit(const QdlInitRecord* record) {
     writeFontCacheFiles(fonts);
 
     RendererOptions options;
-    options.browser.executable = environmentOr("QDL_BROWSER", "chromium");
+    const BrowserChoice browser =
+        chooseBrowser(environmentOr("QDL_BROWSER", ""),
+                      environmentOr("QDL_HEADLESS_SHELL", kHeadlessShell),
+                      [](const std::string& path) { return access(path.c_str(), X_OK) == 0; });
+    fprintf(stderr, "VarnoQDL: %s\n", browser.notice.c_str());
+    options.browser.executable = browser.executable;
     options.browser.logFile = environmentOr("QDL_BROWSER_LOG", "");
     options.browser.guard = libraryFolder() + "/" + kGuardName;
     options.browser.fontconfigText = fontconfigText(fontConfigurationOf(fonts));

@@ -32,15 +32,16 @@ class Engine:
         path.write_text(json.dumps(job))
         return subprocess.Popen([sys.executable, str(HERE / "qdl_driver.py"), str(LIBRARY), str(path)],
                                 cwd=self.folder, env=self.environment(env),
-                                stdout=subprocess.PIPE, text=True)
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
     def run(self, job, env=None, timeout=180):
         driver = self.start(job, env)
-        out, _ = driver.communicate(timeout=timeout)
-        assert driver.returncode == 0, out
+        out, err = driver.communicate(timeout=timeout)
+        assert driver.returncode == 0, out + err
         *reports, last = out.strip().splitlines()
         result = json.loads(last)
         result["reports"] = [json.loads(line) for line in reports if line.startswith("{")]
+        result["stderr"] = err
         return result
 
 

@@ -148,6 +148,17 @@ def zombie_children():
     return zombies
 
 
+def programs():
+    """The program files the browser processes under this one run."""
+    found = set()
+    for pid in browser_pids():
+        try:
+            found.add(os.readlink(f"/proc/{pid}/exe"))
+        except OSError:
+            pass
+    return sorted(found)
+
+
 def kill_renderers():
     for pid in browser_pids():
         try:
@@ -251,7 +262,8 @@ def main():
             continue
         if action == "report":  # what runs now, for a watcher of this process
             print(json.dumps({"browsers": browser_pids(), "scratch": scratch_folders(),
-                              "zombies": zombie_children(), "privateKb": private_kb()}),
+                              "zombies": zombie_children(), "programs": programs(),
+                              "privateKb": private_kb()}),
                   flush=True)
             continue
         if action == "save":

@@ -1,11 +1,14 @@
 """The PDF library driven through its C interface with the real browser; the
 PDFs it writes are checked with pdfinfo, pdftotext and pdffonts."""
 import json
+import os
 import re
 import socket
 import subprocess
 import time
 from pathlib import Path
+
+import pytest
 
 
 def pdfinfo(path, *args):
@@ -202,6 +205,26 @@ def test_a_missing_browser_is_reported(engine):
     result = report["results"][0]
     assert not result["ok"] and result["code"] == BROWSER_UNAVAILABLE
     assert "/nonexistent/chromium could not be run" in result["message"]
+
+
+HEADLESS_SHELL = "/usr/lib/chromium/chromium-headless-shell"
+
+
+@pytest.mark.parametrize("shell, program", [
+    pytest.param(HEADLESS_SHELL, HEADLESS_SHELL, marks=pytest.mark.skipif(
+        not os.access(HEADLESS_SHELL, os.X_OK), reason="chromium-headless-shell is not installed")),
+    ("/nonexistent/headless-shell", "/usr/lib/chromium/chromium"),
+])
+def test_the_headless_shell_runs_when_present_else_chromium(engine, shell, program):
+    fine = page(engine.folder, "fine.html", "<p>Fine</p>").as_uri()
+    report = engine.run({"steps": [{"source": fine}, {"do": "report"}, {"source": fine}]},
+                        env={"QDL_HEADLESS_SHELL": shell})
+    assert [r["ok"] for r in report["results"]] == [True, True], report
+    assert program in report["reports"][0]["programs"], report["reports"]
+    said = [line for line in report["stderr"].splitlines() if "rendering with" in line]
+    assert len(said) == 1, said
+    assert said[0].startswith("VarnoQDL: rendering with " + (
+        "Chromium's headless shell" if shell == program else "chromium: no headless shell")), said
 
 
 def test_no_browser_outlives_a_killed_host(engine):
