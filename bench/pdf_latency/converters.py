@@ -19,6 +19,16 @@ CHROMIUM_FLAGS = [
 ]
 
 
+# Chromium's build for automation, which the PDF library runs when it is
+# installed (falling back to chromium).
+HEADLESS_SHELL = "/usr/lib/chromium/chromium-headless-shell"
+
+
+def default_chromium():
+    """The browser the PDF library runs on this machine."""
+    return HEADLESS_SHELL if os.access(HEADLESS_SHELL, os.X_OK) else "chromium"
+
+
 def chromium_arguments(profile):
     """Chromium's flags with a profile folder of its own; the sandbox is
     refused to root."""
@@ -88,8 +98,8 @@ class Weasyprint(CommandConverter):
 
 
 class ColdChromium(CommandConverter):
-    def __init__(self, program="chromium"):
-        super().__init__("chromium (cold)", program)
+    def __init__(self, program):
+        super().__init__("%s (cold)" % os.path.basename(program), program)
 
     def arguments(self, source, destination, scratch):
         # A fresh profile each time: nothing carried over from the last run.
@@ -105,5 +115,5 @@ class ColdChromium(CommandConverter):
                 shutil.rmtree(profile, ignore_errors=True)
 
 
-def competitors(chromium="chromium"):
+def competitors(chromium):
     return [Wkhtmltopdf(), Weasyprint(), ColdChromium(chromium)]

@@ -12,6 +12,7 @@ import subprocess
 import time
 
 import converters
+import process_memory
 import sample_pages
 
 COMMAND_FD, REPLY_FD = 3, 4  # where --remote-debugging-pipe expects its pipe
@@ -162,11 +163,15 @@ class DevToolsBrowser:
 class WarmChromium:
     """The converter interface over one DevToolsBrowser started beforehand."""
 
-    name = "chromium (warm, DevTools)"
-
     def __init__(self, program):
         self.program = program
+        self.name = "%s (warm, DevTools)" % os.path.basename(program)
         self.browser = None
+
+    def processes(self):
+        """The browser's processes: its own and those it started."""
+        pid = self.browser.proc.pid
+        return [pid, *process_memory.descendants(pid)]
 
     def start(self, profile):
         self.browser = DevToolsBrowser(self.program, profile)

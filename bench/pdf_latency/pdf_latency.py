@@ -3,16 +3,21 @@
 on the same pages in the same run, and whether its memory grows.
 
 Converts a one-page and a ten-page document with pdfconvert (warm: its
-library and browser already started), a warm Chromium driven directly over
-DevTools (the cost of rendering alone), wkhtmltopdf, weasyprint and a cold
-headless Chromium, and prints median times and ratios. The runs of all
+library and browser already started), the same browser driven directly over
+DevTools (warm: the cost of rendering alone), wkhtmltopdf, weasyprint and a
+cold headless browser, and prints median times and ratios, with the memory of
+pdfconvert's browser and of the directly driven one (private bytes summed over
+their processes). The browser is the one the PDF library runs: Chromium's
+headless shell when it is installed, else chromium. The runs of all
 converters are interleaved, so that a busy machine slows them alike. Then it
-sends pdfconvert a long series of requests and prints its private bytes at
-the start and the end.
+sends pdfconvert a long series of requests and prints its private bytes, and
+its browser's, at the start and the end.
 
-Targets: pdfconvert at most half of wkhtmltopdf's time per document; the
-worker's own overhead (framing, parsing, merging, saving, and the library's
-calls around rendering) under 5 ms; private bytes growing no more than 10 %.
+Targets: pdfconvert at most 0.25 of wkhtmltopdf's time for the one-page
+document and 0.45 for the ten-page one; its first request (the browser's start
+included) at most 1.5 times one wkhtmltopdf run of the one-page document;
+pdfconvert's time within 5 % of the direct DevTools print; its private bytes
+growing no more than 10 % over the series.
 """
 
 import argparse
@@ -33,11 +38,13 @@ sys.path.insert(0, str(HERE.parents[1] / "tests" / "pdfconvert"))  # client.py
 import client  # noqa: E402
 import converters  # noqa: E402
 import devtools_pipe  # noqa: E402
+import process_memory  # noqa: E402
 import sample_pages  # noqa: E402
 import worker_process  # noqa: E402
 
-OVERHEAD_TARGET_MS = 5.0
-WKHTMLTOPDF_RATIO_TARGET = 0.5
+WKHTMLTOPDF_RATIO_TARGETS = {1: 0.25, 10: 0.45}  # by page count
+FIRST_REQUEST_TARGET = 1.5  # against one wkhtmltopdf run of the one-page document
+DEVTOOLS_RATIO_TARGET = 1.05
 MEMORY_GROWTH_TARGET = 0.10
 
 
@@ -124,9 +131,10 @@ def fast_failing_request_ms(worker, scratch, count):
     return statistics.median(times) * 1000
 
 
-def print_latency(timings, worker_cpu, names, documents, fast_fail_ms):
+def print_latency(timings, worker_cpu, names, documents, fast_fail_ms, first_ms, warm_name):
     print("\nMedian time per document (ratio: the converter's time / pdfconvert's)")
-    print("  %-9s %-28s %10s %6s %8s" % ("document", "converter", "median ms", "pages", "ratio"))
+    width = max(len(name) for name in names)
+    print("  %-9s %-*s %10s %6s %8s" % ("document", width, "converter", "median ms", "pages", "ratio"))
     for pages in documents:
         ours = timings.median_ms(worker_process.Worker.name, pages)
         label = "%d page%s" % (pages, "s" if pages > 1 else "")
@@ -134,7 +142,7 @@ def print_latency(timings, worker_cpu, names, documents, fast_fail_ms):
             median = timings.median_ms(name, pages)
             if median is None:
                 continue
-            print("  %-9s %-28s %10.1f %6s %8.2f" % (label, name, median,
+            print("  %-9s %-*s %10.1f %6s %8.2f" % (label, width, name, median,
                                                      timings.pages.get((name, pages)),
                                                      median / ours))
             label = ""
@@ -143,13 +151,20 @@ def print_latency(timings, worker_cpu, names, documents, fast_fail_ms):
     for pages in documents:
         ours = timings.median_ms(worker_process.Worker.name, pages)
         theirs = timings.median_ms("wkhtmltopdf", pages)
-        if theirs is not None:
+        target = WKHTMLTOPDF_RATIO_TARGETS.get(pages)
+        if theirs is not None and target is not None:
             ratio = ours / theirs
             print("  %2d page(s): pdfconvert / wkhtmltopdf = %.2f (target <= %.2f): %s"
-                  % (pages, ratio, WKHTMLTOPDF_RATIO_TARGET, verdict(ratio <= WKHTMLTOPDF_RATIO_TARGET)))
+                  % (pages, ratio, target, verdict(ratio <= target)))
+    one_run = timings.median_ms("wkhtmltopdf", 1)
+    if one_run is not None:
+        ratio = first_ms / one_run
+        print("  first request, browser start included: %.0f ms = %.2f x one wkhtmltopdf run"
+              " (target <= %.2f): %s" % (first_ms, ratio, FIRST_REQUEST_TARGET,
+                                         verdict(ratio <= FIRST_REQUEST_TARGET)))
     for pages in documents:
         ours = timings.seconds.get((worker_process.Worker.name, pages), [])
-        bare = timings.seconds.get((devtools_pipe.WarmChromium.name, pages), [])
+        bare = timings.seconds.get((warm_name, pages), [])
         cpu_ms = statistics.median(worker_cpu[pages]) * 1000
         if not bare:
             print("  %2d page(s): worker processor time %.1f ms per request" % (pages, cpu_ms))
@@ -163,12 +178,18 @@ def print_latency(timings, worker_cpu, names, documents, fast_fail_ms):
         if len(differences) > 1:
             low, _, high = statistics.quantiles(differences, n=4)
             spread = ", middle half of the runs %.1f to %.1f ms" % (low, high)
-        print("  %2d page(s): pdfconvert - direct DevTools = %.1f ms%s (target < %.0f ms): %s;"
-              " worker processor time %.1f ms per request"
-              % (pages, overhead, spread, OVERHEAD_TARGET_MS, verdict(overhead < OVERHEAD_TARGET_MS),
-                 cpu_ms))
+        ratio = statistics.median(ours) / statistics.median(bare)
+        print("  %2d page(s): pdfconvert / direct DevTools = %.3f (target <= %.2f): %s;"
+              " difference %.1f ms%s; worker processor time %.1f ms per request"
+              % (pages, ratio, DEVTOOLS_RATIO_TARGET, verdict(ratio <= DEVTOOLS_RATIO_TARGET),
+                 overhead, spread, cpu_ms))
     print("  a request that fails before rendering (connect, framing, parsing, answer): %.2f ms"
           % fast_fail_ms)
+
+
+def print_browser_memory(label, processes):
+    total, count = process_memory.tree_private_bytes(processes)
+    print("  %-42s %11s over %d processes" % (label, kibibytes(total), count))
 
 
 def serve_many(worker, source, scratch, count, warmup=10):
@@ -178,19 +199,22 @@ def serve_many(worker, source, scratch, count, warmup=10):
           % (count, warmup))
     for _ in range(warmup):
         worker.convert(source, scratch / "out-series.pdf")
+    def browser():
+        return kibibytes(process_memory.tree_private_bytes(worker.browser_processes())[0])
+
     start = worker.private_bytes()
-    print("  start: private bytes %s" % kibibytes(start), flush=True)
+    print("  start: private bytes %s, its browser's %s" % (kibibytes(start), browser()), flush=True)
     step = max(1, count // 10)
     began = time.perf_counter()
     for n in range(1, count + 1):
         worker.convert(source, scratch / "out-series.pdf")
         if n % step == 0 and n != count:
-            print("  %d/%d requests: private bytes %s" % (n, count, kibibytes(worker.private_bytes())),
-                  flush=True)
+            print("  %d/%d requests: private bytes %s, its browser's %s"
+                  % (n, count, kibibytes(worker.private_bytes()), browser()), flush=True)
     end = worker.private_bytes()
     growth = (end - start) / start
-    print("  end:   private bytes %s after %d requests in %.0f s" % (kibibytes(end), count,
-                                                                     time.perf_counter() - began))
+    print("  end:   private bytes %s, its browser's %s, after %d requests in %.0f s"
+          % (kibibytes(end), browser(), count, time.perf_counter() - began))
     print("  growth %+.1f %% (target <= %.0f %%): %s"
           % (growth * 100, MEMORY_GROWTH_TARGET * 100, verdict(growth <= MEMORY_GROWTH_TARGET)))
 
@@ -202,7 +226,9 @@ def main(argv=None):
     parser.add_argument("--runs", type=int, default=10, help="timed runs per converter and document")
     parser.add_argument("--requests", type=int, default=1000,
                         help="requests in a row for the memory figures (0: skip)")
-    parser.add_argument("--chromium", default="chromium", help="the Chromium program")
+    parser.add_argument("--chromium", default=converters.default_chromium(),
+                        help="the browser program, for pdfconvert's library and the direct runs"
+                             " (default: the one the library picks, %(default)s)")
     parser.add_argument("--keep", action="store_true", help="keep the scratch folder and its PDFs")
     args = parser.parse_args(argv)
     if args.runs < 1 or args.requests < 0:
@@ -215,11 +241,14 @@ def main(argv=None):
     documents = sample_pages.write_documents(scratch)
     worker = warm = None
     try:
-        worker = worker_process.Worker(args.build, scratch)
-        print("pdfconvert started: private bytes %s before its first request"
-              % kibibytes(worker.private_bytes()))
+        worker = worker_process.Worker(args.build, scratch, args.chromium)
+        print("pdfconvert started on %s: private bytes %s before its first request"
+              % (args.chromium, kibibytes(worker.private_bytes())))
         # The first request starts the library and its browser; the second
         # of each document is the first one served warm.
+        start = time.perf_counter()
+        worker.convert(documents[1], scratch / "out-warmup.pdf")
+        first_ms = (time.perf_counter() - start) * 1000
         for source in [*documents.values(), *documents.values()]:
             worker.convert(source, scratch / "out-warmup.pdf")
 
@@ -237,8 +266,8 @@ def main(argv=None):
             else:
                 print("%s: not installed, skipped" % converter.name)
         if warm not in others:
-            print("without %s, the overhead is read from processor time alone"
-                  % devtools_pipe.WarmChromium.name)
+            print("without a directly driven browser, the overhead is read from processor time"
+                  " alone")
 
         print("Timing %d runs of %d converters on %s-page documents (%d processors, load %.1f)"
               % (args.runs, 1 + len(others), " and ".join(map(str, documents)),
@@ -248,7 +277,11 @@ def main(argv=None):
             print("%s: failed, left out: %s" % (name, error))
         fast_fail_ms = fast_failing_request_ms(worker, scratch, max(20, args.runs))
         print_latency(timings, worker_cpu, [worker.name] + [c.name for c in others],
-                      documents, fast_fail_ms)
+                      documents, fast_fail_ms, first_ms, warm.name if warm else None)
+        print("\nBrowser memory (private bytes summed over its processes)")
+        print_browser_memory("pdfconvert's browser", worker.browser_processes())
+        if warm in others:
+            print_browser_memory(warm.name, warm.processes())
         if args.requests:
             serve_many(worker, documents[1], scratch, args.requests)
         return 0

@@ -10,6 +10,7 @@ import subprocess
 import time
 
 import client
+import process_memory
 from converters import ConversionFailed
 
 NO_MEMORY_LIMIT = 1 << 40
@@ -24,12 +25,13 @@ def _free_port():
 class Worker:
     name = "pdfconvert (warm)"
 
-    def __init__(self, build, scratch):
+    def __init__(self, build, scratch, browser):
         program = pathlib.Path(build).resolve() / "pdfworker" / "pdfconvert"
         if not os.access(program, os.X_OK):
             raise FileNotFoundError("%s is not built" % program)
         self.port = _free_port()
-        env = dict(os.environ, XDG_DATA_HOME=str(pathlib.Path(scratch) / "appdata"))
+        env = dict(os.environ, XDG_DATA_HOME=str(pathlib.Path(scratch) / "appdata"),
+                   QDL_BROWSER=browser)
         self._log = open(pathlib.Path(scratch) / "pdfconvert.out", "wb")
         # The worker finds its library relative to its current folder.
         self.proc = subprocess.Popen(
@@ -68,10 +70,12 @@ class Worker:
 
     def private_bytes(self):
         """RssAnon + VmSwap: the figure the worker checks against its limit."""
-        with open("/proc/%d/status" % self.proc.pid) as status:
-            fields = dict(line.split(":", 1) for line in status if ":" in line)
-        return sum(int(fields.get(name, "0 kB").split()[0]) * 1024
-                   for name in ("RssAnon", "VmSwap"))
+        return process_memory.private_bytes(self.proc.pid)
+
+    def browser_processes(self):
+        """The processes the worker's library started: its browser (and the
+        browser's guard)."""
+        return process_memory.descendants(self.proc.pid)
 
     def cpu_seconds(self):
         """Processor time used so far by the worker's threads (not its

@@ -1,0 +1,39 @@
+"""Private bytes (RssAnon + VmSwap, the figure pdfconvert checks against its
+memory limit) of a process, or summed over the processes it started."""
+
+import os
+
+
+def private_bytes(pid):
+    """RssAnon + VmSwap of one process, in bytes; 0 when it has ended."""
+    try:
+        with open("/proc/%d/status" % pid) as status:
+            fields = dict(line.split(":", 1) for line in status if ":" in line)
+    except (FileNotFoundError, ProcessLookupError):
+        return 0
+    return sum(int(fields.get(name, "0 kB").split()[0]) * 1024 for name in ("RssAnon", "VmSwap"))
+
+
+def descendants(pid):
+    """Every process below pid, children first."""
+    found, todo = [], [pid]
+    while todo:
+        parent = todo.pop()
+        try:
+            tasks = os.listdir("/proc/%d/task" % parent)
+        except FileNotFoundError:
+            continue
+        for task in tasks:
+            try:
+                with open("/proc/%d/task/%s/children" % (parent, task)) as f:
+                    children = [int(c) for c in f.read().split()]
+            except FileNotFoundError:
+                continue
+            found += children
+            todo += children
+    return found
+
+
+def tree_private_bytes(pids):
+    """Private bytes summed over pids, and how many of them there were."""
+    return sum(private_bytes(p) for p in pids), len(pids)
