@@ -185,7 +185,7 @@ std::optional<int> BrowserProcess::exitCode(std::chrono::milliseconds limit) {
 
 BrowserProcess::~BrowserProcess() {
   pipe_.reset();
-  lifeLine_.reset();  // the guard ends the browser's process group and exits
+  lifeLine_.reset();  // the guard ends every process of the browser and exits
   if (watcher_.joinable()) {
     {
       std::unique_lock<std::mutex> lock(mutex_);

@@ -146,8 +146,7 @@ def test_the_browser_never_saves_downloads(engine, web):
         scratch = [Path(f) for f in json.loads(driver.stdout.readline())["scratch"]]
         assert scratch
         files = [p for folder in [home, *scratch] for p in folder.rglob("*")
-                 if p.is_file() and p.stat().st_size >= 100_000 and "saved" in p.name
-                 or p.suffix == ".crdownload"]
+                 if p.is_file() and ("saved" in p.name or p.suffix == ".crdownload")]
         assert files == []
         assert list(home.iterdir()) == []
     finally:
