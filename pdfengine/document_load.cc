@@ -1,39 +1,68 @@
 #include "pdfengine/document_load.h"
 
 namespace pdfengine {
+namespace {
+
+using json = nlohmann::json;
+
+// Fields of an event; what is missing or of another type reads as empty, so
+// that no event, however odd, stops the page being followed.
+std::string textField(const json& object, const char* key) {
+  const auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+const json& objectField(const json& object, const char* key) {
+  static const json empty = json::object();
+  const auto it = object.find(key);
+  return it != object.end() && it->is_object() ? *it : empty;
+}
+int numberField(const json& object, const char* key) {
+  const auto it = object.find(key);
+  return it != object.end() && it->is_number_integer() ? it->get<int>() : 0;
+}
+bool flagField(const json& object, const char* key) {
+  const auto it = object.find(key);
+  return it != object.end() && it->is_boolean() && it->get<bool>();
+}
+
+}  // namespace
 
 DocumentLoad::DocumentLoad(std::string frameId, std::string loaderId, std::string url)
     : frameId_(std::move(frameId)), pending_(std::move(loaderId)), pendingUrl_(std::move(url)) {}
 
-void DocumentLoad::note(const std::string& method, const nlohmann::json& params) {
+void DocumentLoad::note(const std::string& method, const json& params) {
   if (failure_ || !params.is_object()) return;
   // A navigation's document request has the id of its loader.
-  const std::string request = params.value("requestId", "");
+  const std::string request = textField(params, "requestId");
   if (method == "Network.requestWillBeSent") {
-    const std::string loader = params.value("loaderId", "");
-    if (params.value("type", "") != "Document" || params.value("frameId", "") != frameId_ ||
-        request != loader || loader == current_)
+    const std::string loader = textField(params, "loaderId");
+    if (textField(params, "type") != "Document" || textField(params, "frameId") != frameId_ ||
+        request != loader || loader.empty() || loader == current_)
       return;
     // A new navigation of the main frame, or a redirect of the pending one.
     pending_ = loader;
-    pendingUrl_ = params.value("request", nlohmann::json::object()).value("url", pendingUrl_);
+    pendingUrl_ = textField(objectField(params, "request"), "url");
   } else if (method == "Network.responseReceived" && !pending_.empty() && request == pending_) {
-    const nlohmann::json response = params.value("response", nlohmann::json::object());
-    const int status = response.value("status", 0);
-    if (status >= 400)
-      failure_ = Failure{status, response.value("statusText", ""), "",
-                         response.value("url", pendingUrl_)};
+    const json& response = objectField(params, "response");
+    const int status = numberField(response, "status");
+    if (status >= 400) {
+      const std::string url = textField(response, "url");
+      failure_ = Failure{status, textField(response, "statusText"), "",
+                         url.empty() ? pendingUrl_ : url};
+    }
   } else if (method == "Network.loadingFailed" && !pending_.empty() && request == pending_) {
     // A navigation cancelled without a document of its own (one that turned
     // out a download, or was stopped) leaves the frame with the document it
     // had; without one, nothing is there to print.
-    if (!params.value("canceled", false) || current_.empty())
-      failure_ = Failure{0, "", params.value("errorText", "net::ERR_FAILED"), pendingUrl_};
+    if (!flagField(params, "canceled") || current_.empty()) {
+      const std::string error = textField(params, "errorText");
+      failure_ = Failure{0, "", error.empty() ? "net::ERR_FAILED" : error, pendingUrl_};
+    }
     pending_.clear();
   } else if (method == "Page.frameNavigated") {
-    const nlohmann::json frame = params.value("frame", nlohmann::json::object());
-    if (frame.value("id", "") != frameId_ || frame.contains("parentId")) return;
-    current_ = frame.value("loaderId", "");
+    const json& frame = objectField(params, "frame");
+    if (textField(frame, "id") != frameId_ || frame.contains("parentId")) return;
+    current_ = textField(frame, "loaderId");
     if (current_ == pending_) pending_.clear();
     loaded_ = false;
   } else if (method == "Page.loadEventFired") {

@@ -1,5 +1,5 @@
 // The input is read as a source (its first line) and a page (the rest), and
-// as a whole as pipe bytes, base64 text and UTF-8 text. Besides not crashing,
+// as a whole as pipe bytes, browser events, base64 text and UTF-8 text. Besides not crashing,
 // each function must keep what it promises about its output.
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "pdfengine/base64.h"
+#include "pdfengine/document_load.h"
 #include "pdfengine/message_framing.h"
 #include "pdfengine/page_source.h"
 #include "platform/strings.h"
@@ -48,6 +49,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   splitter.append(input.substr(size / 2));
   while (auto message = splitter.next()) joined += *message + '\0';
   check(joined.size() + splitter.pendingBytes() == size);
+
+  // The messages as the browser's events of one page: a failed page is never
+  // taken as loaded.
+  DocumentLoad load("F", "L", std::string(first));
+  MessageSplitter events;
+  events.append(input);
+  while (auto message = events.next()) {
+    const nlohmann::json event = nlohmann::json::parse(*message, nullptr, false);
+    if (!event.is_object()) continue;
+    const auto method = event.find("method");
+    const auto params = event.find("params");
+    if (method == event.end() || !method->is_string() || params == event.end()) continue;
+    load.note(method->get<std::string>(), *params);
+    if (load.failure()) check(!load.loaded());
+  }
 
   if (const auto bytes = decodeBase64(input)) check(bytes->size() <= size / 4 * 3 + 2);
 
