@@ -467,7 +467,7 @@ TEST_F(ControllerTest, DataManagerAnswersReachTheCaller) {
     }
     // A reference that is no file buffer narrows to nil, without a log event.
     svc::DataBuffer_var plain = svc::DataBuffer::_unchecked_narrow(ref);
-    svc::FileDataBuffer_var none = createFileDataBuffer(svc::DataBuffer::_nil());
+    svc::FileDataBuffer_var none = createFileDataBuffer(plain.in());
     REQUIRE(CORBA::is_nil(none));
     Logger::instance().stop();
     REQUIRE(manager.allRecords().size() == 1);  // only the registration's own event
