@@ -16,6 +16,7 @@
 
 #include "service/csiv2/mechanism_list.h"
 #include "service/csiv2/orb_octets.h"
+#include "service/csiv2/reference_rules.h"
 
 namespace ksvmanager {
 namespace {
@@ -84,13 +85,10 @@ CORBA::Boolean encodeReference(Interceptors::encodeIOR_T::info_T& info) {
     }
     components = kept;
   }
-  csiv2::MechanismList list = s.published;
-  for (csiv2::Mechanism& m : list.mechanisms)
-    if (m.isTls()) m.tlsAddresses = {{info.iiop.address.host.in(), sslPort}};
-  const csiv2::Octets bytes = csiv2::encodeMechanismList(list);
   IOP::TaggedComponent& added = omniIOR::newIIOPtaggedComponent(components);
   added.tag = csiv2::kTagCsiSecMechList;
-  csiv2::assign(added.component_data, bytes);
+  csiv2::assign(added.component_data, csiv2::encodeMechanismList(csiv2::publishedMechanisms(
+                                          s.published, info.iiop.address.host.in(), sslPort)));
   return true;
 }
 
