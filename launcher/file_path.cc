@@ -41,6 +41,11 @@ bool FilePath::isDirectory() const {
   return attributes && attributes->directory;
 }
 
+bool FilePath::isFile() const {
+  const auto attributes = platform::fileAttributes(hostPath());
+  return attributes && attributes->regular;
+}
+
 bool FilePath::isAbsolute() const {
   return !path_.empty() && path_[0] == kSeparator;
 }

@@ -26,6 +26,9 @@ class FilePath {
   // Whether the path names something that exists (a file or a folder).
   bool exists() const;
   bool isDirectory() const;
+  // Whether the path names a regular file (links followed): not a folder,
+  // and not a device, FIFO or socket, which no program or file read here can be.
+  bool isFile() const;
   // Begins with the separator.
   bool isAbsolute() const;
 

@@ -89,9 +89,12 @@ class FilePathFilesTest : public ::testing::Test {
 TEST_F(FilePathFilesTest, AsksTheSystemAboutFilesAndFolders) {
   EXPECT_TRUE(in("five.txt").exists());
   EXPECT_FALSE(in("five.txt").isDirectory());
+  EXPECT_TRUE(in("five.txt").isFile());
   EXPECT_EQ(in("five.txt").size(), 5u);
   EXPECT_TRUE(in("").exists());
   EXPECT_TRUE(in("").isDirectory());
+  EXPECT_FALSE(in("").isFile());
+  EXPECT_FALSE(FilePath(L"/dev/null").isFile());
   EXPECT_EQ(in("").size(), 0u);
   EXPECT_FALSE(in("missing").exists());
   EXPECT_FALSE(in("missing").isDirectory());

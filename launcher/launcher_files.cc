@@ -10,10 +10,6 @@ namespace launcher {
 
 namespace {
 
-// A folder of the program's name (one beside it on the search path, or an
-// empty program path that names the search folder itself) is not the program.
-bool isFile(const FilePath& path) { return path.exists() && !path.isDirectory(); }
-
 // `name` in `folder`, without a doubled separator when the folder is the root.
 FilePath inFolder(std::wstring_view folder, std::wstring_view name) {
   std::wstring path(folder);
@@ -42,11 +38,13 @@ FilePath locateExecutable(std::wstring_view programPath, const Path& searchPath)
   // A bare name was found by the shell on the search path, which never looks
   // in the current folder: a file of that name here is not this program.
   const bool bareName = program.path().find(platform::kDirSeparator) == std::wstring::npos;
-  if (!bareName && isFile(program)) return program;
+  if (!bareName && program.isFile()) return program;
 
+  // A folder of the program's name (one beside it on the search path, or an
+  // empty program path that names the search folder itself) is not the program.
   for (const std::wstring& folder : searchPath) {
     FilePath candidate = inFolder(folder, program.path());
-    if (isFile(candidate)) return candidate;
+    if (candidate.isFile()) return candidate;
   }
   throw TerminalError(L"unable to locate executable");
 }

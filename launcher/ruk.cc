@@ -68,7 +68,9 @@ void RUK::run(bool wait) {
   // search, the installer's own VM or a downloaded VM pack); without them the
   // installed-VM search decides.
   std::unique_ptr<JVM> jvm;
-  if (!givenVm.path().empty() && givenVm.exists() && !givenVm.isDirectory())
+  // Only a file can be a java: a folder, a FIFO or a device named after
+  // RUK_VM is passed over as a missing file is.
+  if (!givenVm.path().empty() && givenVm.isFile())
     jvm = jvmForExecutable(givenVm, settings);
   else if (buildOptions_)
     jvm = runProvisioningStep(*buildOptions_, {.launcherProperties = launcherProperties_,

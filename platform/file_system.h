@@ -12,6 +12,8 @@ namespace platform {
 
 struct FileAttributes {
   bool directory = false;
+  // A regular file: not a folder, device, FIFO or socket.
+  bool regular = false;
   std::uint64_t size = 0;
 };
 

@@ -15,6 +15,7 @@ std::optional<FileAttributes> fileAttributes(const std::string& path) {
   if (path.empty() || ::stat(path.c_str(), &info) != 0) return std::nullopt;
   FileAttributes attributes;
   attributes.directory = S_ISDIR(info.st_mode);
+  attributes.regular = S_ISREG(info.st_mode);
   attributes.size = static_cast<std::uint64_t>(info.st_size);
   return attributes;
 }

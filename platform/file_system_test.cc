@@ -44,10 +44,13 @@ TEST(FileSystemTest, AttributesTellFilesFromFoldersAndMissingPaths) {
   const auto fileAttributes_ = fileAttributes(file);
   ASSERT_TRUE(fileAttributes_);
   EXPECT_FALSE(fileAttributes_->directory);
+  EXPECT_TRUE(fileAttributes_->regular);
   EXPECT_EQ(fileAttributes_->size, 5u);
   const auto folderAttributes = fileAttributes(folder.string());
   ASSERT_TRUE(folderAttributes);
   EXPECT_TRUE(folderAttributes->directory);
+  EXPECT_FALSE(folderAttributes->regular);
+  EXPECT_FALSE(fileAttributes("/dev/null")->regular);
   EXPECT_FALSE(fileAttributes((folder / "missing").string()));
   EXPECT_FALSE(fileAttributes(""));
 }
