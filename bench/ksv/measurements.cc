@@ -12,10 +12,12 @@ namespace svc = com::varno::service;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::seconds kArrivalLimit{120};
-// A process counts as idle once it uses less than a twentieth of a processor
-// over a window; it is given at most kSettleLimit to get there.
+// A process counts as idle once it used less than a twentieth of a processor
+// in each of a few windows in a row (a thread that a busy machine keeps
+// waiting uses none either); it is given at most kSettleLimit to get there.
 constexpr std::chrono::milliseconds kIdleWindow{20};
 constexpr uint64_t kIdleCpuNs = 1000000;
+constexpr int kIdleWindows = 3;
 constexpr std::chrono::seconds kSettleLimit{30};
 
 double nanosecondsSince(Clock::time_point start) {
@@ -48,10 +50,11 @@ double per(CORBA::ULongLong total, long count) {
 void awaitIdle(KsvBench::Probe_ptr probe) {
   const Clock::time_point limit = Clock::now() + kSettleLimit;
   CORBA::ULongLong before = probe->processCpu();
-  while (Clock::now() < limit) {
+  int quiet = 0;
+  while (quiet < kIdleWindows && Clock::now() < limit) {
     std::this_thread::sleep_for(kIdleWindow);
     const CORBA::ULongLong now = probe->processCpu();
-    if (now - before < kIdleCpuNs) return;
+    quiet = now - before < kIdleCpuNs ? quiet + 1 : 0;
     before = now;
   }
 }
