@@ -1,7 +1,9 @@
 // Times the search for installed VMs over 20 PATH folders and a registry file
 // with 50 JVM entries, and, in the same run, what a launcher would spend that
 // starts each candidate with -version to learn what it is. Prints both and
-// their ratio.
+// their ratio. Then times the search over registries of 16,000 and 64,000
+// distinct entries and prints how the time grows with four times the entries
+// (4 when the search is linear in them, 16 when quadratic).
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -27,6 +29,21 @@ constexpr int kRegistryEntries = 50;
 
 double millisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The search's time over a registry of `entries` JDKs, each in a home of its
+// own (nothing on PATH): what reading, listing and removing duplicates cost.
+double largeRegistrySearch(int entries) {
+  std::string registry = "Windows Registry Editor Version 5.00\r\n";
+  for (int i = 0; i < entries; ++i)
+    registry += "[HKEY_LOCAL_MACHINE\\SOFTWARE\\JavaSoft\\JDK\\17.0.1-" + std::to_string(i) +
+                "]\r\n\"JavaHome\"=\"/opt/jdk-" + std::to_string(i) + "\"\r\n";
+  platform::RegistryStore::replaceInstance(platform::RegistryStore::parse(registry));
+  const auto start = Clock::now();
+  const launcher::JvmList list = launcher::findInstalledJvms(false, launcher::Path());
+  const double elapsed = millisecondsSince(start);
+  if (list.size() != static_cast<std::size_t>(entries)) std::fprintf(stderr, "unexpected: %zu records\n", list.size());
+  return elapsed;
 }
 
 }  // namespace
@@ -93,5 +110,10 @@ int main(int argc, char** argv) {
   std::printf("search (no process started), mean of %d runs: %.3f ms\n", runs, search);
   std::printf("starting each candidate with -version:       %.1f ms\n", probing);
   std::printf("ratio: %.0fx\n", probing / search);
+
+  const double small = largeRegistrySearch(16000);
+  const double large = largeRegistrySearch(64000);
+  std::printf("search over 16,000 registry entries: %.1f ms; over 64,000: %.1f ms\n", small, large);
+  std::printf("growth for four times the entries: %.1fx (4 is linear, 16 quadratic)\n", large / small);
   return 0;
 }
