@@ -1,0 +1,207 @@
+"""Fixtures for the VM pack provisioning tests.
+
+An installer layout is made per test: `<root>/app/hello` (the built console)
+with `hello.ruk` and `jvmspecs/jvmspecs.properties`, and the installer's
+`<root>/Windows/jvmspecs` and `<root>/Windows/resource` folders. The launcher
+is started with `<root>` as its current directory, so that is its start
+directory. Packs are zip archives made here around a `vm.zip` that holds a
+small real Java runtime (made by the build with jlink), served by an HTTP
+server and an anonymous FTP server on 127.0.0.1.
+"""
+import hashlib
+import http.server
+import io
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import threading
+import time
+import zipfile
+from pathlib import Path
+
+import pytest
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "launcher"))
+from demo_app import MAIN_CLASS  # noqa: E402
+
+BUILD_DIR = Path(os.environ.get("RUK_BUILD_DIR", "build")).resolve()
+CONSOLE = BUILD_DIR / "launcher" / "console"
+DEMO_JAR = BUILD_DIR / "java" / "demo" / "launch_demo.jar"
+PACK_RUNTIME = Path(os.environ.get("RUK_PACK_RUNTIME", BUILD_DIR / "tests" / "provision" / "pack-runtime"))
+ERROR_PREFIX = "Quickmast Error: "
+NO_VALID_JVM = "Could not find a valid Java virtual machine to load."
+FTP_PORT = 21
+
+
+def zip_folder(folder, prefix=""):
+    """The bytes of a zip archive of `folder` with Unix modes kept."""
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
+        for path in sorted(folder.rglob("*")):
+            archive.write(path, prefix + str(path.relative_to(folder)))
+    return buffer.getvalue()
+
+
+def make_pack(entries):
+    """A VM pack: a zip archive of {name: bytes}."""
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
+        for name, data in entries.items():
+            archive.writestr(name, data)
+    return buffer.getvalue()
+
+
+def md5(data):
+    return hashlib.md5(data).hexdigest()
+
+
+@pytest.fixture(scope="session")
+def runtime_pack():
+    """A pack whose vm.zip holds the jlink runtime at its root (bin/java)."""
+    assert (PACK_RUNTIME / "release").exists(), f"pack runtime not built: {PACK_RUNTIME}"
+    return make_pack({"vm.zip": zip_folder(PACK_RUNTIME), "vm.properties": "vendor=test\n"})
+
+
+class PackServer(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def __init__(self):
+        self.files = {}
+        self.requests = []
+        super().__init__(("127.0.0.1", 0), PackHandler)
+
+    def url(self, path):
+        return f"http://127.0.0.1:{self.server_address[1]}/{path.lstrip('/')}"
+
+
+class PackHandler(http.server.BaseHTTPRequestHandler):
+    """Serves server.files; a name starting with "redirect/" answers 302 to
+    the rest of it, "truncated/" promises twice the bytes it sends."""
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        path = self.path.lstrip("/")
+        self.server.requests.append(path)
+        if path.startswith("redirect/"):
+            self.send_response(302)
+            self.send_header("Location", "/" + path[len("redirect/"):])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        truncated = path.startswith("truncated/")
+        data = self.server.files.get(path[len("truncated/"):] if truncated else path)
+        if data is None:
+            self.send_response(404)
+            self.send_header("Content-Length", "9")
+            self.end_headers()
+            self.wfile.write(b"not found")
+            return
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(data) * (2 if truncated else 1)))
+        self.end_headers()
+        self.wfile.write(data)
+        if truncated:
+            self.close_connection = True
+
+
+@pytest.fixture(scope="session")
+def http_server():
+    server = PackServer()
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    yield server
+    server.shutdown()
+
+
+@pytest.fixture(scope="session")
+def ftp_server(tmp_path_factory):
+    """Anonymous FTP on port 21 of 127.0.0.1 (another run may hold the port
+    for a while: wait for it)."""
+    from pyftpdlib.authorizers import DummyAuthorizer
+    from pyftpdlib.handlers import FTPHandler
+    from pyftpdlib.servers import ThreadedFTPServer
+
+    root = tmp_path_factory.mktemp("ftp")
+    authorizer = DummyAuthorizer()
+    authorizer.add_anonymous(str(root))
+    handler = type("Handler", (FTPHandler,), {"authorizer": authorizer, "passive_ports": None})
+    deadline = time.monotonic() + 120
+    while True:
+        try:
+            server = ThreadedFTPServer(("127.0.0.1", FTP_PORT), handler)
+            break
+        except OSError:
+            if time.monotonic() > deadline:
+                raise
+            time.sleep(1)
+    thread = threading.Thread(target=server.serve_forever, kwargs={"timeout": 0.2}, daemon=True)
+    thread.start()
+    server.root = root
+    yield server
+    server.close_all()
+
+
+class Installer:
+    """An installer layout around the launcher, started from its root."""
+
+    def __init__(self, root):
+        self.root = root
+        self.app = root / "app"
+        (self.app / "jvmspecs").mkdir(parents=True)
+        (root / "Windows" / "jvmspecs").mkdir(parents=True)
+        (root / "Windows" / "resource").mkdir(parents=True)
+        self.exe = self.app / "hello"
+        shutil.copy2(CONSOLE, self.exe)
+        self.registry = root / "empty.reg"
+        self.registry.write_text("Windows Registry Editor Version 5.00\n")
+        self.path = [str(root / "no-java-here")]
+        self.tmp = root / "tmp"
+        self.tmp.mkdir()
+        (self.app / "hello.ruk").write_text(
+            f"ruk.nl.java.launcher.main.class={MAIN_CLASS}\n"
+            f"ruk.class.path={DEMO_JAR}\n"
+            "ruk.nl.valid.vm.list=ALL\n")
+
+    @property
+    def jre(self):
+        return self.root / "Windows" / "resource" / "jre"
+
+    @property
+    def downloads(self):
+        return self.root / "Windows" / "jvmspecs"
+
+    def build_properties(self, **keys):
+        """Writes jvmspecs.properties; underscores in keyword names stand for dots."""
+        text = "".join(f"{key.replace('_', '.')}={value}\n" for key, value in keys.items())
+        (self.app / "jvmspecs" / "jvmspecs.properties").write_text(text)
+
+    def direct(self, url, checksum=None, **extra):
+        """Option 12 from `url`, with the pack's checksum when given."""
+        keys = {"build_option": "withoutvm", "build_without_vm_search_option": "12",
+                "build_without_vm_direct_download_url": url}
+        if checksum is not None:
+            keys["build_without_vm_dont_search_download_url_md5Checksum_applicable"] = "true"
+            keys["build_without_vm_dont_search_download_url_md5Checksum_value"] = checksum
+        keys.update(extra)
+        self.build_properties(**keys)
+
+    def run(self, *args, env=None, timeout=120):
+        environment = dict(os.environ)
+        environment.update(TMPDIR=str(self.tmp), LC_ALL="C.UTF-8", RUK_REGISTRY=str(self.registry),
+                           PATH=os.pathsep.join(self.path))
+        environment.pop("LANGUAGE", None)
+        for name in ("http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy", "ftp_proxy"):
+            environment.pop(name, None)
+        environment.update(env or {})
+        return subprocess.run([str(self.exe), *args], cwd=str(self.root), env=environment,
+                              stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=timeout)
+
+
+@pytest.fixture
+def installer(tmp_path):
+    assert CONSOLE.exists(), f"console not built: {CONSOLE}"
+    return Installer(tmp_path)
