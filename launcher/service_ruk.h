@@ -29,6 +29,8 @@ class ServiceRUK : public RUK {
   virtual void dispatch();
 
  private:
+  // The worker thread: the run sequence without waiting, then the wait for
+  // the Java program.
   friend class RUKThread;
 
   explicit ServiceRUK(CommandLine commandLine);
@@ -39,9 +41,6 @@ class ServiceRUK : public RUK {
   // The body of the service's main function. Returns only when a stop has
   // taken the Java program over; otherwise it ends the process.
   void start();
-  // The worker thread's part: the run sequence without waiting, then the wait
-  // for the Java program.
-  void runWorker();
   // Stops the service: STOP_PENDING, the Java program ended, STOPPED.
   void stop();
   // Ends the Java program once the start has finished: SIGTERM, then SIGKILL
