@@ -1,6 +1,5 @@
 #include "platform/executable_image.h"
 
-
 #include "platform/pe_image.h"
 #include "platform/regular_file.h"
 
