@@ -115,7 +115,7 @@ CURLcode configure(Options& options, const std::string& url, bool http, bool htt
       .set(CURLOPT_NOSIGNAL, 1L)
       .set(CURLOPT_WRITEFUNCTION, &Transfer::onData)
       .set(CURLOPT_WRITEDATA, transfer)
-      .set(CURLOPT_BUFFERSIZE, 256L * 1024)
+      .set(CURLOPT_BUFFERSIZE, 100L * 1024)
       .set(CURLOPT_CONNECTTIMEOUT, limits.connectSeconds)
       .set(CURLOPT_LOW_SPEED_LIMIT, 1L)
       .set(CURLOPT_LOW_SPEED_TIME, limits.stallSeconds)
