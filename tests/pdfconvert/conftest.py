@@ -39,15 +39,18 @@ class Worker:
         self.port = int(args[0]) if args else None
         self._out_path = out_path
         self._out = open(out_path, "wb")
+        # The worker's messages for the server go to standard output; what the
+        # PDF library says about itself goes to standard error, kept apart.
+        self._err = open(out_path.with_suffix(".err"), "wb")
         if reader_gone:
             read_end, write_end = os.pipe()
             self.proc = subprocess.Popen([str(PDFCONVERT), *args], cwd=cwd, env=env,
-                                         stdout=write_end, stderr=self._out)
+                                         stdout=write_end, stderr=self._err)
             os.close(write_end)
             os.close(read_end)
         else:
             self.proc = subprocess.Popen([str(PDFCONVERT), *args], cwd=cwd, env=env,
-                                         stdout=self._out, stderr=subprocess.STDOUT)
+                                         stdout=self._out, stderr=self._err)
 
     def wait_listening(self, limit=30):
         """Waits until the port takes connections (a connection closed at
@@ -55,7 +58,9 @@ class Worker:
         deadline = time.monotonic() + limit
         while time.monotonic() < deadline:
             if self.proc.poll() is not None:
-                raise AssertionError("pdfconvert ended early: %s" % self.output())
+                self._err.flush()
+                errors = pathlib.Path(self._err.name).read_bytes().decode("utf-8", "replace")
+                raise AssertionError("pdfconvert ended early: %s %s" % (self.output(), errors))
             try:
                 socket.create_connection(("127.0.0.1", self.port), timeout=1).close()
                 return self
@@ -73,6 +78,7 @@ class Worker:
         return self.proc.wait(limit)
 
     def output(self):
+        """What the worker wrote to standard output."""
         self._out.flush()
         return pathlib.Path(self._out_path).read_bytes().decode("utf-8", "replace")
 
@@ -81,6 +87,7 @@ class Worker:
             self.proc.kill()
             self.proc.wait()
         self._out.close()
+        self._err.close()
 
 
 def private_bytes(pid):
