@@ -33,6 +33,8 @@ PACK_RUNTIME = Path(os.environ.get("RUK_PACK_RUNTIME", BUILD_DIR / "tests" / "pr
 ERROR_PREFIX = "Quickmast Error: "
 NO_VALID_JVM = "Could not find a valid Java virtual machine to load."
 FTP_PORT = 21
+# Longer than the launcher waits for a stalled transfer (60 s).
+STALL_SECONDS = 90
 
 
 def zip_folder(folder, prefix=""):
@@ -78,7 +80,8 @@ class PackServer(http.server.ThreadingHTTPServer):
 
 class PackHandler(http.server.BaseHTTPRequestHandler):
     """Serves server.files; a name starting with "redirect/" answers 302 to
-    the rest of it, "truncated/" promises twice the bytes it sends."""
+    the rest of it, "truncated/" promises twice the bytes it sends, "stall/"
+    sends a little and then nothing for STALL_SECONDS."""
 
     def log_message(self, *args):
         pass
@@ -91,6 +94,14 @@ class PackHandler(http.server.BaseHTTPRequestHandler):
             self.send_header("Location", "/" + path[len("redirect/"):])
             self.send_header("Content-Length", "0")
             self.end_headers()
+            return
+        if path.startswith("stall/"):
+            self.send_response(200)
+            self.send_header("Content-Length", "1000000")
+            self.end_headers()
+            self.wfile.write(b"PK" * 100)
+            self.wfile.flush()
+            time.sleep(STALL_SECONDS)
             return
         truncated = path.startswith("truncated/")
         data = self.server.files.get(path[len("truncated/"):] if truncated else path)

@@ -200,6 +200,35 @@ def test_server_closing_early_is_a_failed_download_and_nothing_starts(installer,
     assert not installer.jre.exists()
 
 
+def test_server_that_stalls_is_given_up(installer, http_server):
+    installer.direct(http_server.url("stall/jre.vm"), "0" * 32)
+    result = installer.run(timeout=85)
+    assert "\nAttempt to download VM failed\nWininet Error code: 28\n" in result.stdout
+    assert ERROR_PREFIX + NO_VALID_JVM in result.stderr
+
+
+def test_disk_that_fills_is_a_failed_download(installer, http_server, runtime_pack):
+    url = serve(http_server, "full.vm", runtime_pack)
+    # Writing through this name fails as a full disk does (ENOSPC).
+    (installer.downloads / "full.vm").symlink_to("/dev/full")
+    installer.direct(url, md5(runtime_pack))
+    result = installer.run()
+    assert "\nCould not write the VM pack to " in result.stdout and "No space left on device" in result.stdout
+    assert VERIFYING not in result.stdout
+    assert ERROR_PREFIX + NO_VALID_JVM in result.stderr
+
+
+def test_target_that_cannot_be_created(installer, http_server, runtime_pack):
+    url = serve(http_server, "blocked.vm", runtime_pack)
+    (installer.root / "Windows" / "resource").rmdir()
+    (installer.root / "Windows" / "resource").write_text("a file where a folder belongs")
+    installer.direct(url, md5(runtime_pack))
+    result = installer.run()
+    assert result.stdout.endswith(NOT_EXTRACTED)
+    assert ERROR_PREFIX + NO_VALID_JVM in result.stderr
+    assert not (installer.downloads / "blocked.vm").exists()
+
+
 def test_hostile_pack_writes_nothing_outside_the_target(installer, http_server, tmp_path):
     import io
     import zipfile
