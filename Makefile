@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build demo test test-sanitize test-tsan clean
+.PHONY: all deps build demo test package test-sanitize test-tsan clean
 
 all: build
 
@@ -25,6 +25,10 @@ demo: deps $(BUILD)/build.ninja
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The Debian package of the installed tree (CPack), in $(BUILD).
+package: build
+	cmake --build $(BUILD) --target package
 
 # The unit tests (label "unit") under AddressSanitizer and UBSan.
 test-sanitize: deps

@@ -1,0 +1,57 @@
+# The Debian package of the installed tree (`make package`, or `cpack` in the
+# build folder): everything install() puts under /opt/ruk-native, plus the
+# changelog and copyright file Debian expects under /usr/share/doc.
+set(ruk_package ruk-native)
+
+set(RUK_PACKAGE_MAINTAINER "Ruk native maintainers <ruk-native@example.com>" CACHE STRING
+    "Maintainer of the Debian package, as \"Name <address>\"")
+
+# Debian's files live outside the prefix: a component of their own that only
+# the package installs, so that `cmake --install` never writes to /usr.
+set(ruk_docdir ${CMAKE_BINARY_DIR}/packaging/doc)
+configure_file(packaging/debian/changelog.in ${ruk_docdir}/changelog @ONLY)
+execute_process(COMMAND gzip -9nc ${ruk_docdir}/changelog
+                OUTPUT_FILE ${ruk_docdir}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${ruk_docdir}/changelog.gz packaging/debian/copyright
+        DESTINATION /usr/share/doc/${ruk_package}
+        COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES packaging/debian/lintian-overrides
+        DESTINATION /usr/share/lintian/overrides RENAME ${ruk_package}
+        COMPONENT debian EXCLUDE_FROM_ALL)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${ruk_package})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Ruk native maintainers")
+set(CPACK_PACKAGE_CONTACT ${RUK_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "native components of the product's Java servers")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "The launcher that finds or fetches a Java VM and starts the application\n\
+(also as a systemd service), libksv.so that makes a native process a CORBA\n\
+service driven by a Java manager (with headers, IDL, CMake and pkg-config\n\
+files and a development manager), the HTML-to-PDF worker pdfconvert with its\n\
+PDF library, and two JNI libraries, all under /opt/ruk-native.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /opt/ruk-native)
+set(CPACK_STRIP_FILES ON)
+
+# One package holding both components.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL runtime debian)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_DEBIAN_PACKAGE_NAME ${ruk_package})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+
+# Libraries from the binaries themselves; what the deliverables start comes on
+# top: the PDF library drives a headless Chromium and hands it fonts through
+# fontconfig. A Java VM is what the launcher and the JNI libraries are for, but
+# the launcher can fetch one. Building a host service needs the ORB's headers
+# and IDL compiler.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "chromium-headless-shell | chromium, fontconfig")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "default-jre-headless | java-runtime-headless")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libomniorb4-dev, omniidl, cmake, pkg-config")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)
