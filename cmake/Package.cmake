@@ -1,6 +1,7 @@
 # The Debian package of the installed tree (`make package`, or `cpack` in the
 # build folder): everything install() puts under /opt/ruk-native, plus the
-# changelog and copyright file Debian expects under /usr/share/doc.
+# changelog and copyright file Debian expects and the package's lintian
+# overrides. The version is the project's.
 set(ruk_package ruk-native)
 
 set(RUK_PACKAGE_MAINTAINER "Ruk native maintainers <ruk-native@example.com>" CACHE STRING
@@ -21,7 +22,6 @@ install(FILES packaging/debian/lintian-overrides
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${ruk_package})
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Ruk native maintainers")
 set(CPACK_PACKAGE_CONTACT ${RUK_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "native components of the product's Java servers")

@@ -5,11 +5,18 @@
 # include path, so a host's IDL may include "Manager.idl" and the others.
 #
 # Used by this project's own build and, installed, by host projects through
-# find_package(ksv): whoever includes this file sets OMNIIDL and KSV_IDL_DIR.
+# find_package(ksv): whoever includes this file sets OMNIIDL and KSV_IDL_DIR
+# first. The IDL folder is kept globally, for calls from any folder.
+set_property(GLOBAL PROPERTY KSV_IDL_DIR ${KSV_IDL_DIR})
+
 function(ksv_compile_idl out_var)
   cmake_parse_arguments(ARG "" "OUTPUT_DIR" "IDL;INCLUDES" ${ARGN})
+  if(NOT OMNIIDL)
+    message(FATAL_ERROR "ksv_compile_idl: omniidl, the ORB's IDL compiler, is not installed (Debian: omniidl)")
+  endif()
   file(MAKE_DIRECTORY ${ARG_OUTPUT_DIR})
-  set(include_flags -I${KSV_IDL_DIR})
+  get_property(idl_dir GLOBAL PROPERTY KSV_IDL_DIR)
+  set(include_flags -I${idl_dir})
   foreach(dir IN LISTS ARG_INCLUDES)
     list(APPEND include_flags -I${dir})
   endforeach()
