@@ -174,24 +174,26 @@ bool downloadVmPack(const std::wstring& url, const std::wstring& destination, co
   CURLcode result = configure(options, platform::toUtf8(url), http, isAuthenticatedTransport(url), &transfer, limits);
   if (result == CURLE_OK) result = curl->easyPerform(easy);
 
-  if (http) {
+  // Before any data: the answer or the connection refused the pack.
+  const bool dataStarted = transfer.file.valid() || transfer.fileError != 0;
+  if (!dataStarted && http) {
     long status = transfer.refusedStatus;
-    if (status == 0 && !transfer.file.valid()) curl->easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status == 0) curl->easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     if (status == 0 && result != CURLE_OK)
       console.say("\nError in opening internet connection with URL\n" +
                   codeLine("\nWininet Error code: %ld\n", result));
-    if (status != 200 && !transfer.file.valid() && transfer.fileError == 0) {
+    if (status != 200) {
       console.say("\nCould not connect to the specified URL\n" + codeLine("HTTP Status code: %ld\n", status));
       return false;
     }
-  } else if (result != CURLE_OK && !transfer.file.valid() && transfer.fileError == 0) {
+  } else if (!dataStarted && result != CURLE_OK) {
     // The connection, the login or the opening of the file failed.
     console.say("\nCould not connect to the specified URL\n" + codeLine("Wininet Error code: %ld\n", result));
     return false;
   }
 
   // An accepted answer without a byte of data is an empty pack.
-  if (result == CURLE_OK && !transfer.file.valid() && transfer.fileError == 0) transfer.openFile();
+  if (result == CURLE_OK && !dataStarted) transfer.openFile();
   if (transfer.fileError != 0) {
     console.say("\nCould not write the VM pack to " + path + ": " + std::strerror(transfer.fileError) + "\n");
     return false;

@@ -75,12 +75,13 @@ class PackServer(http.server.ThreadingHTTPServer):
         super().__init__(("127.0.0.1", 0), PackHandler)
 
     def url(self, path):
-        return f"http://127.0.0.1:{self.server_address[1]}/{path.lstrip('/')}"
+        scheme = "https" if hasattr(self, "ca") else "http"
+        return f"{scheme}://127.0.0.1:{self.server_address[1]}/{path.lstrip('/')}"
 
 
 class PackHandler(http.server.BaseHTTPRequestHandler):
     """Serves server.files; a name starting with "redirect/" answers 302 to
-    the rest of it, "truncated/" promises twice the bytes it sends, "stall/"
+    the rest of it (a path or a whole URL), "truncated/" promises twice the bytes it sends, "stall/"
     sends a little and then nothing for STALL_SECONDS."""
 
     def log_message(self, *args):
@@ -91,7 +92,8 @@ class PackHandler(http.server.BaseHTTPRequestHandler):
         self.server.requests.append(path)
         if path.startswith("redirect/"):
             self.send_response(302)
-            self.send_header("Location", "/" + path[len("redirect/"):])
+            target = path[len("redirect/"):]
+            self.send_header("Location", target if target.startswith("http") else "/" + target)
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
@@ -122,6 +124,35 @@ class PackHandler(http.server.BaseHTTPRequestHandler):
 @pytest.fixture(scope="session")
 def http_server():
     server = PackServer()
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    yield server
+    server.shutdown()
+
+
+@pytest.fixture(scope="session")
+def https_server(tmp_path_factory):
+    """The same server over TLS, with a certificate for 127.0.0.1 from a
+    certificate authority of the test's own (server.ca: its PEM file)."""
+    import ssl
+    folder = tmp_path_factory.mktemp("tls")
+    ca, key, cert = folder / "ca.pem", folder / "server.key", folder / "server.pem"
+
+    def openssl(*args):
+        subprocess.run(["openssl", *args], check=True, capture_output=True)
+
+    openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=Test CA",
+            "-keyout", str(folder / "ca.key"), "-out", str(ca))
+    openssl("req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout", str(key),
+            "-out", str(folder / "server.csr"))
+    (folder / "ext.cnf").write_text("subjectAltName=IP:127.0.0.1\n")
+    openssl("x509", "-req", "-in", str(folder / "server.csr"), "-CA", str(ca), "-CAkey", str(folder / "ca.key"),
+            "-CAcreateserial", "-days", "2", "-extfile", str(folder / "ext.cnf"), "-out", str(cert))
+    server = PackServer()
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    server.ca = ca
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     yield server

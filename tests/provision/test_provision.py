@@ -200,6 +200,28 @@ def test_server_closing_early_is_a_failed_download_and_nothing_starts(installer,
     assert not installer.jre.exists()
 
 
+def test_https_peer_is_verified_against_the_trusted_authorities(installer, https_server, http_server, runtime_pack):
+    url = serve(https_server, "tls.vm", runtime_pack)
+    installer.direct(url)  # no checksum: HTTPS proves the server
+    result = installer.run()
+    assert result.stdout == (DOWNLOADING + "\nError in opening internet connection with URL\n\nWininet Error code: 60\n"
+                             "\nCould not connect to the specified URL\nHTTP Status code: 0\n")
+    assert ERROR_PREFIX + NO_VALID_JVM in result.stderr
+
+    result = installer.run(*demo_args(9), env={"CURL_CA_BUNDLE": str(https_server.ca)})
+    assert result.returncode == 9, result.stderr
+    assert EXTRACTED in result.stdout
+
+    # An HTTPS pack is never taken from a plain HTTP redirect.
+    serve(http_server, "plain.vm", runtime_pack)
+    https_server.files.pop("tls.vm")
+    installer.direct(https_server.url("redirect/") + http_server.url("plain.vm"))
+    result = installer.run(env={"CURL_CA_BUNDLE": str(https_server.ca)})
+    assert result.stdout.endswith("\nCould not connect to the specified URL\nHTTP Status code: 302\n")
+    assert "plain.vm" not in http_server.requests
+    assert ERROR_PREFIX + NO_VALID_JVM in result.stderr
+
+
 def test_server_that_stalls_is_given_up(installer, http_server):
     installer.direct(http_server.url("stall/jre.vm"), "0" * 32)
     result = installer.run(timeout=85)
