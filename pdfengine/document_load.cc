@@ -51,14 +51,17 @@ void DocumentLoad::note(const std::string& method, const json& params) {
                          url.empty() ? pendingUrl_ : url};
     }
   } else if (method == "Network.loadingFailed" && !pending_.empty() && request == pending_) {
-    // A navigation cancelled without a document of its own (one that turned
-    // out a download, or was stopped) leaves the frame with the document it
-    // had; without one, nothing is there to print.
-    if (!flagField(params, "canceled") || current_.empty()) {
+    if (!flagField(params, "canceled")) {
       const std::string error = textField(params, "errorText");
       failure_ = Failure{0, "", error.empty() ? "net::ERR_FAILED" : error, pendingUrl_};
+      return;
     }
-    pending_.clear();
+    // A navigation cancelled without a document of its own (one that turned
+    // out a download, or was stopped) leaves the frame with the document it
+    // had. The first one is cancelled too when its renderer crashes, which
+    // the page's session reports next (a source that is a download fails
+    // already when it is navigated to).
+    if (!current_.empty()) pending_.clear();
   } else if (method == "Page.frameNavigated") {
     const json& frame = objectField(params, "frame");
     if (textField(frame, "id") != frameId_ || frame.contains("parentId")) return;
