@@ -21,6 +21,8 @@ using Status = DevToolsClient::Status;
 constexpr auto kCloseLimit = std::chrono::seconds(5);
 // How long a close may take to be carried out before it is sent again.
 constexpr auto kCloseRetry = std::chrono::milliseconds(200);
+// How long an aborted document waits for its renderer to be reported crashed.
+constexpr auto kCrashReportWait = std::chrono::seconds(1);
 // How many conversions a page serves before it is closed, so that nothing a
 // page leaves behind piles up.
 constexpr int kPageUses = 100;
@@ -61,6 +63,7 @@ class Conversion {
                                             std::string* bytes);
   std::optional<ConversionError> load();
   std::optional<ConversionError> follow();
+  bool crashReported();
   std::optional<ConversionError> loadAndPrint(const PageLayout& layout, std::string* pdf);
   std::optional<ConversionError> print(const PageLayout& layout, std::string* pdf);
   bool call(const std::string& method, const nlohmann::json& params, const std::string& step,
@@ -186,6 +189,10 @@ std::optional<ConversionError> Conversion::follow() {
     }
     document_->note(method, params);
     if (const std::optional<DocumentLoad::Failure>& failed = document_->failure()) {
+      // A renderer that crashes aborts its document's request, and the
+      // browser may say so before it reports the crash.
+      if (failed->errorText == "net::ERR_ABORTED" && crashReported())
+        return failure(Status::kSessionLost, "", "", 0);
       // Named as the page it failed on, and, when the page went there on its
       // own, as where it came from.
       const std::string where =
@@ -286,6 +293,15 @@ std::optional<ConversionError> Conversion::copyWithBase(const std::string& targe
   if (!written) return ConversionError{kInvalidSource, "Could not write " + path};
   url_ = fileUrlOf(path);
   return std::nullopt;
+}
+
+// Whether the page's renderer is reported crashed within a moment.
+bool Conversion::crashReported() {
+  const Deadline until = std::min<Deadline>(deadline_, Clock::now() + kCrashReportWait);
+  nlohmann::json event;
+  while (!client_.sessionLost(session_) && client_.nextEvent(until, &event) == Status::kOk) {
+  }
+  return client_.sessionLost(session_);
 }
 
 // A page that navigated elsewhere while it was printed (from its load event,

@@ -178,6 +178,9 @@ def test_a_crashed_renderer_is_reported_and_the_next_page_converts(engine):
     page(engine.folder, "fine.html", "<p>After the crash</p>")
     report = engine.run({"steps": [
         {"source": "loop.html", "killRendererAfter": 2},
+        # The killing goes on a moment after the crash is seen: a renderer
+        # the browser keeps spare could be given to the next page meanwhile.
+        {"do": "pause", "seconds": 1},
         {"source": "fine.html"},
     ]}, env={"QDL_TIMEOUT": "40"})
     crashed, fine = report["results"]
