@@ -3,8 +3,8 @@
 namespace launcher {
 namespace {
 
-// The spec-driven search when the build properties ask for it, else the
-// installed-VM search in the variant the caller names.
+// The search over the listed specification files when the build properties
+// ask for it, else the installed-VM search in the variant the caller names.
 std::unique_ptr<JVM> search(const BuildOptions& options, const ProvisioningSteps& steps,
                             const std::function<std::unique_ptr<JVM>()>& installedSearch) {
   if (options.specSearchApplies()) return steps.specSearch(options.specFileNames());

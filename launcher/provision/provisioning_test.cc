@@ -35,7 +35,7 @@ struct StepLog {
     return {
         .specSearch =
             [this](const std::vector<std::wstring>& names) {
-              std::wstring call = L"spec";
+              std::wstring call = L"files";
               for (const std::wstring& name : names) call += L":" + name;
               return step(call);
             },
@@ -89,14 +89,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {L"choose", L"installer"}, {L"installer"}, L"installer"},
         DecisionCase{"WithVmOtherValue", "build.option=withvm\nbuild.with.vm.search.option=22\n",
                      {L"choose", L"installer"}, {}, L""},
-        DecisionCase{"WithVm20SpecDriven",
+        DecisionCase{"WithVm20SearchesListedFiles",
                      "build.option=withvm\nbuild.jvmspec.applicable=true\nbuild.jvmspec.total.num=2\n"
-                     "build.jvmspec.0=a.spec\nbuild.jvmspec.1=b.spec\nbuild.jvmspec.2=c.spec\n",
-                     {}, {L"spec:a.spec:b.spec", L"installer"}, L""},
-        DecisionCase{"SpecSwitchWithCapitalIsOff",
+                     "build.jvmspec.0=a.txt\nbuild.jvmspec.1=b.txt\nbuild.jvmspec.2=c.txt\n",
+                     {}, {L"files:a.txt:b.txt", L"installer"}, L""},
+        DecisionCase{"FileListSwitchWithCapitalIsOff",
                      "build.option=withvm\nbuild.jvmspec.applicable=True\nbuild.jvmspec.total.num=1\n", {},
                      {L"choose", L"installer"}, L""},
-        DecisionCase{"SpecCountZeroIsOff",
+        DecisionCase{"FileCountZeroIsOff",
                      "build.option=withoutvm\nbuild.jvmspec.applicable=true\nbuild.jvmspec.total.num=0\n", {},
                      {L"find"}, L""},
         DecisionCase{"WithoutVmDefaultsTo10", "build.option=withoutvm\n", {L"find"}, {L"find"}, L"find"},
@@ -106,10 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecisionCase{"WithoutVm11Downloads", "build.option=withoutvm\nbuild.without.vm.search.option=11abc\n" + kNotFound,
                      {L"pack:http://h/nf.vm|check:abc"}, {L"find", L"pack:http://h/nf.vm|check:abc"},
                      L"pack:http://h/nf.vm|check:abc"},
-        DecisionCase{"WithoutVm11SpecDriven",
+        DecisionCase{"WithoutVm11SearchesListedFiles",
                      "build.option=withoutvm\nbuild.without.vm.search.option=11\nbuild.jvmspec.applicable=true\n"
-                     "build.jvmspec.total.num=1\nbuild.jvmspec.0=x.spec\n" + kNotFound,
-                     {}, {L"spec:x.spec", L"pack:http://h/nf.vm|check:abc"}, L""},
+                     "build.jvmspec.total.num=1\nbuild.jvmspec.0=x.txt\n" + kNotFound,
+                     {}, {L"files:x.txt", L"pack:http://h/nf.vm|check:abc"}, L""},
         DecisionCase{"WithoutVm12LeadingBlank", "build.option=withoutvm\nbuild.without.vm.search.option= 12\n" + kDirect,
                      {L"find"}, {L"pack:http://h/d.vm|check:def"}, L""},
         // The checksum keys of the direct URL are the "dont.search" ones.
