@@ -7,6 +7,7 @@
 
 #include "launcher/launcher_errors.h"
 #include "launcher/message_table.h"
+#include "launcher/trace.h"
 #include "platform/command_line.h"
 #include "platform/strings.h"
 
@@ -36,6 +37,15 @@ platform::Process createJavaProcess(const LaunchSettings& settings, const std::w
   if (!settings.workingDirectory.path().empty())
     options.workingDirectory = platform::toUtf8(FilePath::fullPath(settings.workingDirectory.path(), false));
 
+  if (trace::on()) {
+    std::vector<std::wstring> traced;
+    for (const std::string& argument : argv) traced.push_back(platform::toWide(argument));
+    trace::event("java argv", trace::joinedArguments(traced));
+    trace::event("java working directory",
+                 options.workingDirectory.empty()
+                     ? L"the launcher's own"
+                     : trace::quoted(platform::toWide(options.workingDirectory)));
+  }
   int error = ENOENT;
   platform::Process process;
   if (!argv.empty()) process = platform::startProcess(argv, options, &error);

@@ -6,12 +6,14 @@
 #include "launcher/environment.h"
 #include "launcher/jvm/jvm.h"
 #include "launcher/jvm/jvm_search.h"
+#include "launcher/jvm/jvm_trace.h"
 #include "launcher/launch_properties_file.h"
 #include "launcher/launch_settings.h"
 #include "launcher/launcher_errors.h"
 #include "launcher/launcher_files.h"
 #include "launcher/message_table.h"
 #include "launcher/provision/provision_step.h"
+#include "launcher/trace.h"
 #include "platform/file_system.h"
 #include "platform/strings.h"
 
@@ -70,18 +72,22 @@ void RUK::run(bool wait) {
   std::unique_ptr<JVM> jvm;
   // Only a file can be a java: a folder, a FIFO or a device named after
   // RUK_VM is passed over as a missing file is.
-  if (!givenVm.path().empty() && givenVm.isFile())
+  if (!givenVm.path().empty() && givenVm.isFile()) {
+    if (trace::on()) trace::event("source", L"RUK_VM argument " + trace::quoted(givenVm.path()));
     jvm = jvmForExecutable(givenVm, settings);
-  else if (buildOptions_)
+    traceCandidate(*jvm);
+  } else if (buildOptions_) {
     jvm = runProvisioningStep(*buildOptions_, {.launcherProperties = launcherProperties_,
                                                .propertiesFolder = propertiesFilePath().parent(L"."),
                                                .givenVm = givenVm.path(),
                                                .settings = settings,
                                                .startDirectory = startDirectory_,
                                                .silent = silent_});
-  else
+  } else {
     jvm = findJvm(launcherProperties_, propertiesFilePath().parent(L"."), givenVm.path(), settings);
+  }
   if (!jvm) throw TerminalError(MessageTable::instance().get(kMessageNoValidJvm));
+  if (trace::on()) trace::event("vm", describedForTrace(*jvm));
 
   LaunchPropertiesFile::instance().appendCurrentVm(jvm->executablePath().path());
   javaProcess_ = jvm->launch(settings);
@@ -91,7 +97,10 @@ void RUK::run(bool wait) {
     exitCode_ = 1;
     return;
   }
-  if (wait) exitCode_ = static_cast<std::uint32_t>(javaProcess_.wait());
+  if (wait) {
+    exitCode_ = static_cast<std::uint32_t>(javaProcess_.wait());
+    if (trace::on()) trace::event("java exit code", std::to_wstring(exitCode_));
+  }
 }
 
 std::wstring vmArgument(const std::vector<std::wstring>& arguments) {

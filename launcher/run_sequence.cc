@@ -7,6 +7,7 @@
 #include "launcher/launcher_errors.h"
 #include "launcher/ruk.h"
 #include "launcher/service_ruk.h"
+#include "launcher/trace.h"
 #include "platform/strings.h"
 #include "platform/wow64.h"
 
@@ -44,6 +45,7 @@ int run(const std::vector<std::string>& argv) {
 
 int runLauncher(const std::vector<std::string>& argv) {
   platform::disableRedirection();
+  trace::startFromEnvironment();
   int exitCode = kFailureExitCode;
   runReportingErrors([&] { exitCode = run(argv); });
   return exitCode;

@@ -2,15 +2,21 @@
 
 #include <cstdio>
 
+#include "launcher/trace_format.h"
 #include "platform/strings.h"
 #include "platform/version_info.h"
 
 namespace launcher {
 
-bool productVersion(const FilePath& executable, std::array<std::uint16_t, 4>& parts) {
+bool productVersion(const FilePath& executable, std::array<std::uint16_t, 4>& parts,
+                    std::wstring* source) {
   const auto info = platform::readVersionInfo(executable.hostPath());
   if (!info || !info->productVersion) return false;
   parts = *info->productVersion;
+  if (source)
+    *source = info->releaseFile.empty()
+                  ? L"version resource"
+                  : L"release file " + trace::quoted(platform::toWide(info->releaseFile));
   return true;
 }
 

@@ -11,8 +11,11 @@
 namespace launcher {
 
 // Fills the four 16-bit parts of the product version and returns true when
-// the executable has one; false (parts untouched) otherwise.
-bool productVersion(const FilePath& executable, std::array<std::uint16_t, 4>& parts);
+// the executable has one; false (parts untouched) otherwise. `source`, when
+// given, is set to where the version came from (the version resource or the
+// JDK's release file) when there is one.
+bool productVersion(const FilePath& executable, std::array<std::uint16_t, 4>& parts,
+                    std::wstring* source = nullptr);
 
 // The company name, or empty. When there is one, "company: <name>\n" is also
 // written to standard output.

@@ -314,8 +314,7 @@ namespace {
 
 RegistryStore& processRegistry(std::optional<RegistryStore> replacement) {
   static RegistryStore store = [] {
-    const char* named = std::getenv("RUK_REGISTRY");
-    const std::string path = named && *named ? named : kDefaultRegistryFile;
+    const std::string path = RegistryStore::filePath();
     ReadFailure failure;
     const std::optional<std::string> bytes = readRegularFile(path, kMaximumRegistryFileSize, &failure);
     if (!bytes && failure.reason != ReadFailure::Reason::kSystem)
@@ -327,6 +326,11 @@ RegistryStore& processRegistry(std::optional<RegistryStore> replacement) {
 }
 
 }  // namespace
+
+std::string RegistryStore::filePath() {
+  const char* named = std::getenv("RUK_REGISTRY");
+  return named && *named ? named : kDefaultRegistryFile;
+}
 
 const RegistryStore& RegistryStore::instance() { return processRegistry(std::nullopt); }
 

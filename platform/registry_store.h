@@ -56,6 +56,8 @@ class RegistryStore {
   // std::runtime_error when the file named is not a regular file or is larger
   // than kMaximumRegistryFileSize.
   static const RegistryStore& instance();
+  // The file instance() reads: RUK_REGISTRY, else /etc/ruk/registry.reg.
+  static std::string filePath();
   // Puts `store` in the place of the process's registry (for tests).
   static void replaceInstance(RegistryStore store);
 

@@ -136,8 +136,11 @@ std::string folderOf(const std::string& path) {
 }
 
 std::optional<VersionInfo> releaseFileBeside(const std::string& executable) {
-  const auto text = readRegularFileHead(folderOf(folderOf(executable)) + "/release", 1u << 20);
-  return text ? parseJdkRelease(*text) : std::nullopt;
+  const std::string release = folderOf(folderOf(executable)) + "/release";
+  const auto text = readRegularFileHead(release, 1u << 20);
+  std::optional<VersionInfo> info = text ? parseJdkRelease(*text) : std::nullopt;
+  if (info) info->releaseFile = release;
+  return info;
 }
 
 }  // namespace

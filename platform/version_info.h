@@ -19,6 +19,9 @@ struct VersionInfo {
   // The CompanyName of the string table 040904b0 (US English, Unicode); empty
   // when there is none.
   std::wstring companyName;
+  // The JDK release file readVersionInfo read it from; empty when it came
+  // from a version resource.
+  std::string releaseFile;
 };
 
 // The version resource of a PE image held in `image`; nothing when the bytes

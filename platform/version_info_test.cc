@@ -102,6 +102,7 @@ TEST(VersionInfoTest, FindsTheReleaseFileAboveTheExecutableAndThroughLinks) {
     ASSERT_TRUE(info) << executable;
     EXPECT_EQ(info->productVersion, (Version{11, 0, 2, 0}));
     EXPECT_EQ(info->companyName, L"Vendor");
+    EXPECT_TRUE(fs::equivalent(info->releaseFile, root / "jdk" / "release")) << info->releaseFile;
   }
   EXPECT_FALSE(readVersionInfo((root / "usr" / "bin" / "other").string()));
   EXPECT_FALSE(readVersionInfo((root / "missing").string()));
@@ -122,6 +123,7 @@ TEST(VersionInfoTest, FindsTheReleaseFileAboveTheExecutableAndThroughLinks) {
   const auto pe = readVersionInfo(exe.string());
   ASSERT_TRUE(pe);
   EXPECT_EQ(pe->productVersion, (Version{1, 6, 0, 450}));
+  EXPECT_EQ(pe->releaseFile, "");  // from the version resource
 }
 
 }  // namespace

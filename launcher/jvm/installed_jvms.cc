@@ -9,11 +9,14 @@
 
 #include "launcher/environment.h"
 #include "launcher/jvm/java_executable.h"
+#include "launcher/jvm/jvm_trace.h"
 #include "launcher/properties_table.h"
 #include "launcher/registry_key.h"
+#include "launcher/trace.h"
 #include "platform/executable_image.h"
 #include "platform/file_system.h"
 #include "platform/host.h"
+#include "platform/registry_store.h"
 #include "platform/strings.h"
 
 namespace launcher {
@@ -63,9 +66,17 @@ std::unique_ptr<JVM> makeRecord(JvmVersion version, std::wstring home, std::wstr
   return std::make_unique<J2VM>(version, std::move(home), std::move(vendor), kind, LaunchSettings{});
 }
 
+// "HKEY_LOCAL_MACHINE\<key> (<n>-bit view)", for the trace: the view's
+// parentheses end the key, which may hold blanks.
+std::wstring tracedKey(std::wstring_view key, const RegistryPass& pass) {
+  return L"HKEY_LOCAL_MACHINE\\" + std::wstring(key) +
+         (pass.architecture == 1 ? L" (64-bit view)" : L" (32-bit view)");
+}
+
 void appendRegistryRow(JvmList& list, const RegistrySource& source, const RegistryPass& pass) {
   try {
     const RegistryKey key(source.key, pass.access);
+    if (trace::on()) trace::event("source", L"registry key " + tracedKey(source.key, pass));
     for (const std::wstring& name : key.subKeyNames()) {
       try {
         const RegistryKey subKey(key, name, pass.access);
@@ -76,13 +87,21 @@ void appendRegistryRow(JvmList& list, const RegistrySource& source, const Regist
           version = JvmVersion(version.major(), 0, version.micro());
         std::unique_ptr<JVM> record = makeRecord(version, subKey.queryString(L"JavaHome"), source.vendor, source.kind);
         record->architecture = pass.architecture;
+        record->describedFrom = L"the registry key's name";
+        traceCandidate(*record);
         list.push_back(std::move(record));
       } catch (const KeyException&) {
         // Values that cannot be read: this installation is passed over.
+        if (trace::on())
+          trace::event("passed over", L"registry key " +
+                                          tracedKey(std::wstring(source.key) + L"\\" + name, pass) +
+                                          L": its values cannot be read");
       }
     }
   } catch (const KeyException&) {
     // No such key: the row contributes nothing.
+    if (trace::on())
+      trace::event("source", L"registry key " + tracedKey(source.key, pass) + L": absent");
   }
 }
 
@@ -97,22 +116,34 @@ std::wstring resolvedExecutable(const std::wstring& path) {
 
 std::unique_ptr<JVM> describedRecord(const FilePath& executable) {
   const JavaExecutable described(executable);
-  if (described.kind() == JvmKind::MicrosoftVm) return std::make_unique<MSJVM>(described.home(), LaunchSettings{});
-  std::unique_ptr<JVM> record =
-      makeRecord(described.version(), described.home(), described.vendor(), described.kind());
-  record->architecture = platform::is64BitImageFile(executable.hostPath()) ? 1 : 0;
+  std::wstring source;
+  const JvmVersion version = described.version(&source);
+  std::unique_ptr<JVM> record;
+  if (described.kind() == JvmKind::MicrosoftVm) {
+    record = std::make_unique<MSJVM>(described.home(), LaunchSettings{});
+  } else {
+    record = makeRecord(version, described.home(), described.vendor(), described.kind());
+    record->architecture = platform::is64BitImageFile(executable.hostPath()) ? 1 : 0;
+  }
+  record->describedFrom = std::move(source);
+  traceCandidate(*record);
   return record;
 }
 
 }  // namespace
 
 void appendRegisteredJvms(JvmList& list) {
+  if (trace::on())
+    trace::event(
+        "source",
+        L"registry file " + trace::quoted(platform::toWide(platform::RegistryStore::filePath())));
   for (const RegistryPass& pass : kRegistryPasses)
     for (const RegistrySource& source : kRegistrySources) appendRegistryRow(list, source, pass);
 }
 
 void appendPathJvms(JvmList& list, const Path& folders) {
   for (const std::wstring& folder : folders) {
+    if (trace::on()) trace::event("source", L"PATH folder " + trace::quoted(folder));
     for (const wchar_t* name : kPathExecutables) {
       const FilePath candidate(folder + platform::kDirSeparator + name + platform::kExeSuffix);
       if (!candidate.exists()) continue;
@@ -127,7 +158,12 @@ void removeDuplicateJvms(JvmList& list) {
   std::set<std::pair<std::wstring_view, JvmVersion>> seen;
   JvmList kept;
   for (std::unique_ptr<JVM>& record : list)
-    if (seen.emplace(record->home, record->version).second) kept.push_back(std::move(record));
+    if (seen.emplace(record->home, record->version).second)
+      kept.push_back(std::move(record));
+    else if (trace::on())
+      trace::event("passed over", trace::quoted(record->executablePath().path()) + L" " +
+                                      record->version.text() +
+                                      L": the same home and version were found before");
   list = std::move(kept);
 }
 

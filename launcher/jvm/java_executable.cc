@@ -79,33 +79,46 @@ std::wstring JavaExecutable::vendor() const {
 const JavaExecutable::ProductVersion& JavaExecutable::productVersion() const {
   if (!productVersion_) {
     std::array<std::uint16_t, 4> parts{};
-    productVersion_ = launcher::productVersion(executable_, parts) ? ProductVersion(parts) : std::nullopt;
+    productVersion_ = launcher::productVersion(executable_, parts, &productVersionSource_)
+                          ? ProductVersion(parts)
+                          : std::nullopt;
   }
   return *productVersion_;
 }
 
-JvmVersion JavaExecutable::version() const {
+JvmVersion JavaExecutable::version(std::wstring* source) const {
+  std::wstring ignored;
+  std::wstring& from = source ? *source : ignored;
   const JvmKind vmKind = kind();
-  if (vmKind == JvmKind::MicrosoftVm) return JvmVersion(1, 4, 0);
+  if (vmKind == JvmKind::MicrosoftVm) {
+    from = L"the Microsoft VM's name";
+    return JvmVersion(1, 4, 0);
+  }
   if (const ProductVersion& product = productVersion()) {
+    from = productVersionSource_;
     const auto& p = *product;
     return p[0] == 1 ? JvmVersion(p[1], p[2], p[3]) : JvmVersion(p[0], p[1], p[2]);
   }
   if (isWindowsSystemFolder(home())) {
+    from = L"the registered runtime";
     const std::wstring registered = registeredJreVersionText();
     return JvmVersion::parse(registered.empty() ? L"0.0.0.0" : registered);
   }
   const std::wstring folder = executable_.parent(L".");
   const JvmVersion probed = versionFromFolderContents(folder);
   if (probed != JvmVersion()) {
+    from = L"the files beside the executable";
     // The browser plug-in beside a runtime carries the exact version.
     const std::wstring pluginFolder = vmKind == JvmKind::Jre ? folder : folder + L"/../jre/bin";
     std::array<std::uint16_t, 4> q{};
-    if (!launcher::productVersion(FilePath(pluginFolder + L"/NPJava32.dll"), q)) return probed;
+    if (!launcher::productVersion(FilePath(pluginFolder + L"/NPJava32.dll"), q, &from))
+      return probed;
     return JvmVersion(q[1], q[2], q[1] >= 4 ? static_cast<std::uint16_t>(q[3] / 10) : q[3]);
   }
+  from = L"the files beside the executable";
   if (isJreExecutableName(name_) || existsIn(folder, exe(L"jre")) || existsIn(folder, exe(L"jrew")))
     return JvmVersion(1, 0, 0);
+  from = L"nothing (no version information)";
   return JvmVersion();
 }
 

@@ -41,8 +41,9 @@ class JavaExecutable {
   // From the product version when there is one; for the Microsoft VM 1.4.0;
   // for a Windows system folder the registered runtime's version; else from
   // the files and folders that each generation of VM ships beside its
-  // executable; else 0.0.0.
-  JvmVersion version() const;
+  // executable; else 0.0.0. `source`, when given, is set to where the
+  // version came from.
+  JvmVersion version(std::wstring* source = nullptr) const;
 
  private:
   using ProductVersion = std::optional<std::array<std::uint16_t, 4>>;
@@ -54,6 +55,7 @@ class JavaExecutable {
   std::wstring name_;  // lower case
   mutable std::optional<std::wstring> vendor_;
   mutable std::optional<ProductVersion> productVersion_;
+  mutable std::wstring productVersionSource_;
 };
 
 }  // namespace launcher

@@ -26,9 +26,10 @@ FilePath inHome(const std::wstring& home, std::wstring_view relative, std::wstri
 JVM::JVM(JvmVersion version, std::wstring home, std::wstring vendor, JvmKind kind, LaunchSettings settings)
     : version(version), home(std::move(home)), vendor(std::move(vendor)), kind(kind), settings(std::move(settings)) {}
 
-bool JVM::matchesEntry(std::wstring_view entry) const {
-  return satisfiesValidVmEntry(version, kind, entry,
-                               [this](const std::wstring& validator) { return validatorAccepts(*this, validator); });
+std::wstring JVM::entryRefusal(std::wstring_view entry) const {
+  return validVmEntryRefusal(version, kind, entry, [this](const std::wstring& validator) {
+    return validatorAccepts(*this, validator);
+  });
 }
 
 platform::Process J2VM::composeAndStart(LaunchSettings settings, bool wait) {
@@ -73,11 +74,14 @@ FilePath MSJVM::executablePath() const { return inHome(home, L"/", L"jview"); }
 
 std::unique_ptr<JVM> jvmForExecutable(const FilePath& executable, const LaunchSettings& settings) {
   const JavaExecutable described(executable);
-  JvmVersion version = described.version();
+  std::wstring source;
+  JvmVersion version = described.version(&source);
   std::wstring home = described.home();
   const JvmKind kind = described.kind();
   std::wstring vendor = described.vendor();
-  return std::make_unique<J2VM>(version, std::move(home), std::move(vendor), kind, settings);
+  auto record = std::make_unique<J2VM>(version, std::move(home), std::move(vendor), kind, settings);
+  record->describedFrom = std::move(source);
+  return record;
 }
 
 }  // namespace launcher

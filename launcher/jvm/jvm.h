@@ -36,7 +36,10 @@ class JVM {
 
   // Whether the record satisfies one entry of the valid-VM list, tested with
   // the record's own settings copy (a validator program may run).
-  bool matchesEntry(std::wstring_view entry) const;
+  bool matchesEntry(std::wstring_view entry) const { return entryRefusal(entry).empty(); }
+  // Why the record does not satisfy the entry (validVmEntryRefusal); empty
+  // when it does.
+  std::wstring entryRefusal(std::wstring_view entry) const;
 
   JvmVersion version;
   std::wstring home;
@@ -45,6 +48,9 @@ class JVM {
   JvmKind kind;
   // 1 for a 64-bit VM found by a search that tells; otherwise 0.
   int architecture = 0;
+  // Where the version and vendor came from (a release file, a version
+  // resource, a registry key), for the trace.
+  std::wstring describedFrom;
   LaunchSettings settings;
 };
 

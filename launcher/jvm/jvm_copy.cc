@@ -11,6 +11,7 @@ std::unique_ptr<JVM> copyJvm(const JVM& vm, const LaunchSettings& settings) {
   else
     copy = std::make_unique<J2VM>(vm.version, vm.home, vm.vendor, vm.kind, settings);
   copy->architecture = vm.architecture;
+  copy->describedFrom = vm.describedFrom;
   return copy;
 }
 

@@ -11,4 +11,17 @@ enum class JvmKind : int {
   MicrosoftVm = 2,
 };
 
+// The kind as the valid-VM list names it: "JDK", "JRE", "MSJ".
+inline const wchar_t* kindName(JvmKind kind) {
+  switch (kind) {
+    case JvmKind::Jdk:
+      return L"JDK";
+    case JvmKind::Jre:
+      return L"JRE";
+    case JvmKind::MicrosoftVm:
+      return L"MSJ";
+  }
+  return L"?";
+}
+
 }  // namespace launcher

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "launcher/jvm/jvm_copy.h"
+#include "launcher/jvm/jvm_trace.h"
 #include "launcher/jvm/secure_folder.h"
 #include "launcher/properties_table.h"
 #include "launcher/tokenizer.h"
+#include "launcher/trace.h"
 #include "platform/host.h"
 
 namespace launcher {
@@ -18,6 +20,24 @@ bool ranksBelow(const JVM& a, const JVM& b, bool prefer32Bit) {
   return prefer32Bit ? b.architecture == 0 : b.architecture == 1;
 }
 
+// Why the platform selector refuses a record of `architecture`; empty when
+// it passes.
+std::wstring platformRefusal(int architecture, std::int64_t selector) {
+  if (passesPlatformSelector(architecture, selector)) return L"";
+  return L"platform selector " + std::to_wstring(selector) +
+         (architecture == 1 ? L" refuses 64-bit VMs" : L" refuses 32-bit VMs");
+}
+
+void traceVerdict(const JVM& record, std::wstring_view rule, const std::wstring& refusal) {
+  if (!trace::on()) return;
+  const std::wstring subject =
+      trace::quoted(record.executablePath().path()) + L": " + std::wstring(rule);
+  if (refusal.empty())
+    trace::event("taken", subject);
+  else
+    trace::event("refused", subject + L": " + refusal);
+}
+
 }  // namespace
 
 std::unique_ptr<JVM> reuseRecordedJvm(const PropertiesTable& properties, const std::wstring& propertiesFolder,
@@ -27,12 +47,22 @@ std::unique_ptr<JVM> reuseRecordedJvm(const PropertiesTable& properties, const s
   if (currentVm.empty() && !given.exists()) return nullptr;
 
   FilePath candidate = given;
+  std::wstring source = L"RUK_VM argument ";
   if (!given.exists() || (!given.isDirectory() && given.size() == 0)) {
     candidate.setPath(currentVm);
     if (!candidate.isAbsolute()) candidate.setPath(propertiesFolder + L"/" + currentVm);
+    source = L"current VM (ruk.nl.current.vm) ";
   }
-  if (!candidate.exists() || candidate.isDirectory()) return nullptr;
-  return jvmForExecutable(candidate, settings);
+  if (!candidate.exists() || candidate.isDirectory()) {
+    if (trace::on())
+      trace::event("source", source + trace::quoted(candidate.path()) + L": not an existing file");
+    return nullptr;
+  }
+  if (trace::on()) trace::event("source", source + trace::quoted(candidate.path()));
+  std::unique_ptr<JVM> record = jvmForExecutable(candidate, settings);
+  traceCandidate(*record);
+  traceVerdict(*record, L"used as it is, without the valid-VM list", L"");
+  return record;
 }
 
 bool passesPlatformSelector(int architecture, std::int64_t selector) {
@@ -55,15 +85,32 @@ std::unique_ptr<JVM> chooseJvm(JvmList& list, const PropertiesTable& properties,
     for (const std::unique_ptr<JVM>& record : list) {
       record->settings = settings;
       if (std::find(chosen.begin(), chosen.end(), record.get()) != chosen.end()) continue;
-      if (record->matchesEntry(entry) && passesPlatformSelector(record->architecture, selector))
-        chosen.push_back(record.get());
+      std::wstring refusal = record->entryRefusal(entry);
+      if (refusal.empty()) refusal = platformRefusal(record->architecture, selector);
+      traceVerdict(*record, L"entry " + trace::quoted(entry), refusal);
+      if (refusal.empty()) chosen.push_back(record.get());
     }
   }
   if (secureFolderRuleApplies(properties.secureFolderCheck()))
-    std::erase_if(chosen, [](const JVM* record) { return checkSecureFolder(record->home) == kFolderUnsecured; });
-  if (chosen.empty()) return nullptr;
+    std::erase_if(chosen, [](const JVM* record) {
+      if (checkSecureFolder(record->home) != kFolderUnsecured) return false;
+      traceVerdict(*record, L"secure-folder rule",
+                   L"its home " + trace::quoted(record->home) + L" is unsecured");
+      return true;
+    });
+  if (chosen.empty()) {
+    if (trace::on())
+      trace::event("choice", L"no VM taken of " + std::to_wstring(list.size()) + L" found");
+    return nullptr;
+  }
 
-  const JVM* pick = properties.jvmHigh() == L"0" ? chosen.front() : highestRankedJvm(chosen, selector == 1 || selector == 3);
+  const bool first = properties.jvmHigh() == L"0";
+  const JVM* pick =
+      first ? chosen.front() : highestRankedJvm(chosen, selector == 1 || selector == 3);
+  if (trace::on())
+    trace::event("choice", trace::quoted(pick->executablePath().path()) +
+                               (first ? L", the first" : L", the highest ranked") + L" of " +
+                               std::to_wstring(chosen.size()) + L" taken");
   return copyJvm(*pick, settings);
 }
 

@@ -7,6 +7,7 @@
 #include "launcher/jvm/jvm_copy.h"
 #include "launcher/jvm/secure_folder.h"
 #include "launcher/message_table.h"
+#include "launcher/trace.h"
 #include "platform/strings.h"
 #include "platform/terminal.h"
 
@@ -24,12 +25,19 @@ bool validatorAccepts(const JVM& vm, const std::wstring& text) {
   } catch (const std::exception&) {
     // Not started: counts as a rejection.
   }
+  if (trace::on())
+    trace::event("validator", text + L" on " + trace::quoted(vm.executablePath().path()) +
+                                  (exitCode == -1 ? L": not started"
+                                                  : L": exit code " + std::to_wstring(exitCode)));
   return exitCode == 0;
 }
 
 bool passesSecureFolderGate(const FilePath& executable, const LaunchSettings& settings) {
   if (!secureFolderRuleApplies(settings.secureFolderCheck)) return true;
   if (checkSecureFolder(executable.parentFile().path()) != kFolderUnsecured) return true;
+  if (trace::on())
+    trace::event("refused",
+                 trace::quoted(executable.path()) + L": secure-folder rule at its start");
 
   std::printf(
       "\nSecurity Error! The JVM %s used for this installer seems to have been installed in a unsecured location "

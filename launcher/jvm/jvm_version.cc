@@ -75,4 +75,8 @@ bool JvmVersion::matchesPattern(std::wstring_view pattern) const {
   return *this == wanted;
 }
 
+std::wstring JvmVersion::text() const {
+  return std::to_wstring(major_) + L"." + std::to_wstring(minor_) + L"." + std::to_wstring(micro_);
+}
+
 }  // namespace launcher

@@ -5,6 +5,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace launcher {
@@ -34,6 +35,9 @@ class JvmVersion {
   std::uint16_t major() const { return major_; }
   std::uint16_t minor() const { return minor_; }
   std::uint16_t micro() const { return micro_; }
+
+  // "major.minor.micro".
+  std::wstring text() const;
 
   friend constexpr auto operator<=>(const JvmVersion&, const JvmVersion&) = default;
 

@@ -4,8 +4,10 @@
 
 #include "launcher/jvm/control_trim.h"
 #include "launcher/jvm/fixed_drives.h"
+#include "launcher/jvm/jvm_trace.h"
 #include "launcher/jvm/verify_run.h"
 #include "launcher/registry_key.h"
+#include "launcher/trace.h"
 #include "platform/executable_image.h"
 #include "platform/strings.h"
 #include "platform/text_file.h"
@@ -78,10 +80,15 @@ class HintSearch {
 
   void tryCandidate(const std::wstring& folder) {
     const FilePath executable(folder + L"/" + spec_.executable());
-    if (!executable.exists() || executable.isDirectory()) return;
+    if (!executable.exists() || executable.isDirectory()) {
+      if (trace::on())
+        trace::event("passed over", trace::quoted(executable.path()) + L": not an existing file");
+      return;
+    }
     if (!verifyCandidate(specFolder_, executable.path(), spec_.properties())) return;
     std::unique_ptr<JVM> record = jvmForExecutable(executable, settings_);
     record->architecture = platform::is64BitImageFile(executable.hostPath()) ? 1 : 0;
+    traceCandidate(*record);
     (record->architecture == 1 ? *accepted64_ : *accepted32_).push_back(std::move(record));
   }
 
@@ -151,10 +158,19 @@ std::unique_ptr<JVM> findSpecifiedJvm(const std::vector<std::wstring>& specFileN
   JvmSpec spec;
   for (const std::wstring& name : specFileNames) {
     const FilePath file(FilePath::fullPath(L"jvmspecs/" + name, true));
+    if (trace::on()) trace::event("source", L"specification file " + trace::quoted(file.path()));
     spec.load(file);
     HintSearch(spec, file.parent(L"."), settings).run(accepted32, accepted64);
   }
   const std::optional<bool> pick64 = pickBySelector(selector, !accepted32.empty(), !accepted64.empty());
+  if (trace::on())
+    trace::event("choice", std::to_wstring(accepted32.size()) + L" 32-bit and " +
+                               std::to_wstring(accepted64.size()) +
+                               L" 64-bit VMs confirmed; platform selector " +
+                               std::to_wstring(selector) +
+                               (!pick64   ? L" takes none of them"
+                                : *pick64 ? L" takes the first 64-bit one"
+                                          : L" takes the first 32-bit one"));
   if (!pick64) return nullptr;
   return std::move((*pick64 ? accepted64 : accepted32).front());
 }

@@ -29,10 +29,13 @@ std::optional<bool> namedEntry(const std::wstring& entry, const JvmVersion& vers
 
 }  // namespace
 
-bool satisfiesValidVmEntry(const JvmVersion& version, JvmKind kind, std::wstring_view entry,
-                           const EntryValidator& validator) {
+std::wstring validVmEntryRefusal(const JvmVersion& version, JvmKind kind, std::wstring_view entry,
+                                 const EntryValidator& validator) {
   const std::wstring upper = platform::asciiUpper(entry);
-  if (std::optional<bool> named = namedEntry(upper, version, kind)) return *named;
+  if (std::optional<bool> named = namedEntry(upper, version, kind))
+    return *named
+               ? L""
+               : L"named entry " + upper + L" refuses a " + kindName(kind) + L" " + version.text();
 
   std::wstring kindSlot;
   std::wstring versionSlot;
@@ -55,9 +58,18 @@ bool satisfiesValidVmEntry(const JvmVersion& version, JvmKind kind, std::wstring
     start = end + 1;
   }
 
-  if (!validatorSlot.empty() && !validator(validatorSlot)) return false;
-  if ((kindSlot == L"JRE" || kindSlot == L"JDK") && !*namedEntry(kindSlot, version, kind)) return false;
-  return versionSlot.empty() || version.matchesPattern(versionSlot);
+  if (!validatorSlot.empty() && !validator(validatorSlot))
+    return L"validator " + validatorSlot + L" refused it";
+  if ((kindSlot == L"JRE" || kindSlot == L"JDK") && !*namedEntry(kindSlot, version, kind))
+    return L"kind " + std::wstring(kindName(kind)) + L" is not " + kindSlot;
+  if (!versionSlot.empty() && !version.matchesPattern(versionSlot))
+    return L"version " + version.text() + L" does not match " + versionSlot;
+  return L"";
+}
+
+bool satisfiesValidVmEntry(const JvmVersion& version, JvmKind kind, std::wstring_view entry,
+                           const EntryValidator& validator) {
+  return validVmEntryRefusal(version, kind, entry, validator).empty();
 }
 
 }  // namespace launcher

@@ -16,8 +16,15 @@ namespace launcher {
 // validator program accepts the VM.
 using EntryValidator = std::function<bool(const std::wstring& validator)>;
 
-// Whether a VM of this version and kind satisfies `entry` (any letter case).
-// The validator is consulted first, and only when the entry names one.
+// Why a VM of this version and kind does not satisfy `entry` (any letter
+// case): the rule of the entry that refused it ("kind JRE is not JDK", "version
+// 11.0.20 does not match 17+", "validator CHECK refused it", "named entry J1
+// refuses a JDK 17.0.2"). Empty when it satisfies the entry. The validator is
+// consulted first, and only when the entry names one.
+std::wstring validVmEntryRefusal(const JvmVersion& version, JvmKind kind, std::wstring_view entry,
+                                 const EntryValidator& validator);
+
+// Whether a VM of this version and kind satisfies `entry`: no refusal.
 bool satisfiesValidVmEntry(const JvmVersion& version, JvmKind kind, std::wstring_view entry,
                            const EntryValidator& validator);
 

@@ -85,5 +85,24 @@ TEST(ValidVmEntryTest, ValidatorTokenIsAskedFirstAndUpperCased) {
   EXPECT_TRUE(asked.empty());
 }
 
+TEST(ValidVmEntryTest, RefusalNamesTheRule) {
+  struct Case {
+    const wchar_t* entry;
+    JvmKind kind;
+    const wchar_t* refusal;
+  };
+  const Case cases[] = {
+      {L"JDK_1.8*", JvmKind::Jdk, L""},
+      {L"jdk", JvmKind::Jre, L"named entry JDK refuses a JRE 8.0.191"},
+      {L"JDK_1.8*", JvmKind::Jre, L"kind JRE is not JDK"},
+      {L"ALL_11+", JvmKind::Jdk, L"version 8.0.191 does not match 11+"},
+      {L"jdk_check_11+", JvmKind::Jre,
+       L"validator CHECK refused it"},  // the validator is asked first
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(validVmEntryRefusal(k8, c.kind, c.entry, rejectAll), c.refusal)
+        << testing::PrintToString(c.entry);
+}
+
 }  // namespace
 }  // namespace launcher

@@ -8,6 +8,7 @@
 
 #include "launcher/file_path.h"
 #include "launcher/jvm/control_trim.h"
+#include "launcher/trace.h"
 #include "platform/process.h"
 #include "platform/strings.h"
 
@@ -61,6 +62,11 @@ std::string readOutput(int fd, std::chrono::steady_clock::time_point deadline) {
   return output;
 }
 
+// Writes the "refused" event for a candidate Verify did not confirm.
+void traceRefusal(const std::wstring& executable, const std::wstring& reason) {
+  if (trace::on()) trace::event("refused", trace::quoted(executable) + L": Verify: " + reason);
+}
+
 }  // namespace
 
 bool propertyValueMatches(std::wstring_view line, std::wstring_view pattern) {
@@ -73,22 +79,33 @@ bool propertyValueMatches(std::wstring_view line, std::wstring_view pattern) {
   return line == pattern;
 }
 
-bool verifyOutputMatches(std::wstring_view output, const JvmPropertyTable& properties) {
+std::wstring verifyOutputMismatch(std::wstring_view output, const JvmPropertyTable& properties) {
   std::wstring_view text = trimControls(output);
   std::size_t lineFeed = text.find(L'\n');
-  if (text.empty() || lineFeed == std::wstring_view::npos) return false;
+  if (text.empty() || lineFeed == std::wstring_view::npos) return L"no banner and value lines";
   text = trimControls(text.substr(lineFeed + 1));  // the banner
   for (const auto& [name, pattern] : properties) {
     lineFeed = text.find(L'\n');
-    if (!propertyValueMatches(text.substr(0, lineFeed), pattern)) return false;
+    const std::wstring_view line = text.substr(0, lineFeed);
+    if (!propertyValueMatches(line, pattern))
+      return L"property " + name + L" is " + trace::quoted(line) + L", not " +
+             trace::quoted(pattern);
     if (lineFeed != std::wstring_view::npos) text = trimControls(text.substr(lineFeed + 1));
   }
-  return true;
+  return L"";
+}
+
+bool verifyOutputMatches(std::wstring_view output, const JvmPropertyTable& properties) {
+  return verifyOutputMismatch(output, properties).empty();
 }
 
 bool verifyCandidate(const std::wstring& folder, const std::wstring& executable, const JvmPropertyTable& properties) {
   const std::wstring archive = verifyArchive(folder);
-  if (archive.empty()) return false;
+  if (archive.empty()) {
+    traceRefusal(executable, L"no " + std::wstring(kArchiveName) + L" in " + trace::quoted(folder) +
+                                 L" or its jvmspecs folder");
+    return false;
+  }
 
   std::vector<std::string> argv = {platform::toUtf8(executable), "-classpath", platform::toUtf8(archive), "Verify"};
   for (const auto& [name, pattern] : properties) argv.push_back(platform::toUtf8(name));
@@ -107,7 +124,10 @@ bool verifyCandidate(const std::wstring& folder, const std::wstring& executable,
   const auto deadline = std::chrono::steady_clock::now() + kVerifyTimeLimit;
   platform::Process process = platform::startProcess(argv, options, &error);
   writeEnd.reset();
-  if (!process.valid()) return false;
+  if (!process.valid()) {
+    traceRefusal(executable, L"not started (error " + std::to_wstring(error) + L")");
+    return false;
+  }
 
   // Output is read while the program runs, so that a program that fills the
   // pipe is not stalled until the limit; the limit counts from the start.
@@ -117,9 +137,17 @@ bool verifyCandidate(const std::wstring& folder, const std::wstring& executable,
     // Still running at the limit: rejected, and left to end by itself; the
     // reaper collects it then.
     process.release();
+    traceRefusal(executable, L"still running at the time limit");
     return false;
   }
-  return verifyOutputMatches(platform::toWide(output), properties);
+  const std::wstring mismatch = verifyOutputMismatch(platform::toWide(output), properties);
+  if (mismatch.empty()) {
+    if (trace::on())
+      trace::event("taken", trace::quoted(executable) + L": Verify confirmed every property");
+    return true;
+  }
+  traceRefusal(executable, mismatch);
+  return false;
 }
 
 }  // namespace launcher

@@ -28,6 +28,11 @@ bool propertyValueMatches(std::wstring_view line, std::wstring_view pattern);
 // property left. Output without a banner and a second line never does.
 bool verifyOutputMatches(std::wstring_view output, const JvmPropertyTable& properties);
 
+// Why the output does not confirm `properties` (verifyOutputMatches): "no
+// banner and value lines", or the first property whose line differed, with
+// the line and the pattern. Empty when it confirms them.
+std::wstring verifyOutputMismatch(std::wstring_view output, const JvmPropertyTable& properties);
+
 // Runs Verify with `executable` in `folder` (the specification file's folder,
 // where "Verify.jar" lies, or in its "jvmspecs" folder) and compares its
 // output with `properties`. A missing archive, a run past the time limit or

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "launcher/jvm/spec_search.h"
+#include "launcher/trace.h"
 #include "platform/strings.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s SELECTOR WORKING_DIRECTORY SPEC_FILE...\n", argv[0]);
     return argc < 3 ? 2 : 0;
   }
+  // RUK_TRACE traces the search as it does the launcher's.
+  launcher::trace::startFromEnvironment();
   launcher::LaunchSettings settings;
   settings.workingDirectory.setPath(platform::toWide(argv[2]));
   std::vector<std::wstring> names;
