@@ -1,5 +1,6 @@
 #include "service/testing/fake_manager.h"
 
+#include <atomic>
 #include <string>
 
 namespace ksvtest {
@@ -28,19 +29,26 @@ PortableServer::POA_ptr testRootPoa() {
   return poa;
 }
 
-FakeManager::FakeManager() { id_ = testRootPoa()->activate_object(this); }
+FakeManager::FakeManager() {
+  static std::atomic<int> count{0};
+  const std::string name = "fake-manager-" + std::to_string(++count);
+  PortableServer::POAManager_var manager = testRootPoa()->the_POAManager();
+  CORBA::PolicyList none;
+  poa_ = testRootPoa()->create_POA(name.c_str(), manager, none);
+  id_ = poa_->activate_object(this);
+}
 
 FakeManager::~FakeManager() {
   release();
   try {
-    testRootPoa()->deactivate_object(id_);
+    poa_->destroy(false, true);
   } catch (const CORBA::Exception&) {
     // The test destroyed the ORB, and every servant with it.
   }
 }
 
 svc::Manager_ptr FakeManager::reference() const {
-  CORBA::Object_var object = testRootPoa()->id_to_reference(id_);
+  CORBA::Object_var object = poa_->id_to_reference(id_);
   return svc::Manager::_narrow(object);
 }
 

@@ -24,7 +24,9 @@ struct ReceivedRecord {
 
 class FakeManager : public POA_com::varno::service::Manager {
  public:
-  // Activated in the root POA; deactivated by the destructor.
+  // Activated in a POA of its own under the root POA. The destructor destroys
+  // that POA and waits for calls in progress (a log batch the service's
+  // flusher is still sending), so no call runs on a deleted manager.
   FakeManager();
   ~FakeManager() override;
 
@@ -85,6 +87,7 @@ class FakeManager : public POA_com::varno::service::Manager {
   std::vector<std::string> signals_;
   com::varno::service::ControlAgent_var controller_;
   std::vector<std::pair<std::wstring, CORBA::Object_var>> resources_;
+  PortableServer::POA_var poa_;
   PortableServer::ObjectId_var id_;
 };
 
