@@ -33,6 +33,21 @@ def test_memory_limit_is_checked_after_each_request(start_worker):
     assert worker.output() == LIMIT_MESSAGE
 
 
+def test_the_browser_counts_toward_the_memory_limit(start_worker, tmp_path, pages):
+    # The worker alone stays within a few megabytes of its idle size; the
+    # browser that renders for it takes far more than 40 MB.
+    probe = start_worker()
+    idle = private_bytes(probe.proc.pid)
+    probe.stop()
+    worker = start_worker(limit=idle + 40 * 1024 * 1024)
+    source = pages + "alpha.html"
+    answer = worker.request(client.conversion_request([{"SourceURL": source,
+                                                        "DestFile": str(tmp_path / "a.pdf")}]))
+    assert answer == "InitializePDF:SUCCESS," + source + ":PASSED,"
+    assert worker.wait() == 1
+    assert worker.output() == LIMIT_MESSAGE
+
+
 def test_no_port_to_listen_on():
     ended = run_worker()
     assert (ended.returncode, ended.stdout) == (0, PORT_MESSAGE)
