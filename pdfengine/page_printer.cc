@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "pdfengine/base64.h"
+#include "platform/base64.h"
 #include "pdfengine/document_load.h"
 
 namespace pdfengine {
@@ -220,7 +220,7 @@ std::optional<ConversionError> Conversion::readStream(const std::string& stream,
       return error;
     const std::string data = piece.value("data", "");
     if (piece.value("base64Encoded", false)) {
-      std::optional<std::string> decoded = decodeBase64(data);
+      std::optional<std::string> decoded = platform::decodeBase64(data);
       if (!decoded)
         return ConversionError{kInvalidResult, "The browser sent unreadable data for " + name_};
       bytes->append(*decoded);
@@ -242,7 +242,7 @@ std::optional<ConversionError> Conversion::print(const PageLayout& layout, std::
   const std::string stream = printed.value("stream", "");
   if (!stream.empty()) return readStream(stream, "Reading the document of", pdf);
   // The browser sent the document in the reply itself.
-  std::optional<std::string> bytes = decodeBase64(printed.value("data", ""));
+  std::optional<std::string> bytes = platform::decodeBase64(printed.value("data", ""));
   if (!bytes)
     return ConversionError{kInvalidResult, "The browser sent unreadable data for " + name_};
   *pdf = std::move(*bytes);

@@ -20,6 +20,7 @@ TEST(KeyPasswordTest, DecodesBase64) {
       {"a+/9", std::string("\x6b\xef\xfd")},
       {"c2VjcmV0!", std::nullopt},  // outside the alphabet
       {"c2Vj cmV0", std::nullopt},
+      {"c2Vj\ncmV0", std::nullopt},
       {"c2VjcmV0Y", std::nullopt},  // one character left over
   };
   for (const Case& c : cases) EXPECT_EQ(decodeKeyPassword(c.base64), c.password) << c.base64;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "pdfengine/base64.h"
+#include "platform/base64.h"
 #include "pdfengine/document_load.h"
 #include "pdfengine/message_framing.h"
 #include "pdfengine/page_source.h"
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (load.failure()) check(!load.loaded());
   }
 
-  if (const auto bytes = decodeBase64(input)) check(bytes->size() <= size / 4 * 3 + 2);
+  if (const auto bytes = platform::decodeBase64(input)) check(bytes->size() <= size / 4 * 3 + 2);
 
   // Converting once replaces what is malformed; after that nothing changes.
   const std::u16string wide = platform::toUtf16(platform::toWide(input));

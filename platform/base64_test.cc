@@ -1,8 +1,8 @@
-#include "pdfengine/base64.h"
+#include "platform/base64.h"
 
 #include <gtest/gtest.h>
 
-namespace pdfengine {
+namespace platform {
 namespace {
 
 TEST(Base64Test, DecodesWithAndWithoutPadding) {
@@ -24,4 +24,4 @@ TEST(Base64Test, RefusesWhatIsNotBase64) {
 }
 
 }  // namespace
-}  // namespace pdfengine
+}  // namespace platform

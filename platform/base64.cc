@@ -1,6 +1,6 @@
-#include "pdfengine/base64.h"
+#include "platform/base64.h"
 
-namespace pdfengine {
+namespace platform {
 namespace {
 
 int sextet(char c) {
@@ -46,4 +46,4 @@ std::optional<std::string> decodeBase64(std::string_view text) {
   return out;
 }
 
-}  // namespace pdfengine
+}  // namespace platform
