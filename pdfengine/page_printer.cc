@@ -21,8 +21,9 @@ using Status = DevToolsClient::Status;
 constexpr auto kCloseLimit = std::chrono::seconds(5);
 // How long a close may take to be carried out before it is sent again.
 constexpr auto kCloseRetry = std::chrono::milliseconds(200);
-// How long an aborted document waits for its renderer to be reported crashed.
-constexpr auto kCrashReportWait = std::chrono::seconds(1);
+// How long an aborted document waits for its renderer to be reported crashed:
+// on a busy machine the report can come well after the abort.
+constexpr auto kCrashReportWait = std::chrono::seconds(3);
 // How many conversions a page serves before it is closed, so that nothing a
 // page leaves behind piles up.
 constexpr int kPageUses = 100;
