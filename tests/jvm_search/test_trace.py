@@ -22,6 +22,9 @@ def events_of(text):
 
 
 def run(machine, trace="1", argv0=None, cwd=None, path=None, args=("exit", "0")):
+    """The launcher's run with RUK_TRACE set to `trace` (None: unset). A bare
+    `argv0` is given as a shell gives a program it found on PATH: the name
+    alone, which the launcher looks up on `path` itself."""
     environment = machine.environment()
     if trace is not None:
         environment["RUK_TRACE"] = trace
