@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "launcher/property_values.h"
+#include "platform/file_system.h"
 #include "platform/host.h"
+#include "platform/strings.h"
 
 namespace launcher {
 
@@ -16,8 +18,15 @@ std::optional<FilePath> buildPropertiesPath(const FilePath& executable) {
 }
 
 std::optional<BuildOptions> BuildOptions::load(const FilePath& executable) {
-  const std::optional<FilePath> path = buildPropertiesPath(executable);
-  if (!path || !path->exists()) return std::nullopt;
+  std::optional<FilePath> path = buildPropertiesPath(executable);
+  if (!path || !path->exists()) {
+    // Started through a symbolic link: the installer's files lie beside the
+    // program the link leads to.
+    const std::wstring real = platform::toWide(platform::resolvedPath(executable.hostPath()));
+    if (real.empty() || real == executable.path()) return std::nullopt;
+    path = buildPropertiesPath(FilePath(real));
+    if (!path || !path->exists()) return std::nullopt;
+  }
   PropertiesTable properties;
   properties.load(*path);
   return BuildOptions(std::move(properties));

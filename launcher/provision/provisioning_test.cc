@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,22 @@ TEST(BuildOptionsTest, LoadsOnlyAnExistingFile) {
   EXPECT_EQ(options->option(), L"withoutvm");
   EXPECT_EQ(options->withoutVmSearchOption(), 12);
   EXPECT_FALSE(BuildOptions::load(FilePath(folder.path("hello.bin"))));
+}
+
+TEST(BuildOptionsTest, ThroughALinkTheFilesBesideTheRealProgramAreRead) {
+  TempFolderForTest folder;
+  folder.file("opt/hello/hello");
+  folder.file("opt/hello/jvmspecs/jvmspecs.properties", "build.option=withoutvm\n");
+  folder.folder("bin");
+  std::filesystem::create_symlink(platform::toUtf8(folder.path("opt/hello/hello")),
+                                  platform::toUtf8(folder.path("bin/hello")));
+  const std::optional<BuildOptions> options = BuildOptions::load(FilePath(folder.path("bin/hello")));
+  ASSERT_TRUE(options);
+  EXPECT_EQ(options->option(), L"withoutvm");
+
+  // Files beside the link itself come first.
+  folder.file("bin/jvmspecs/jvmspecs.properties", "build.option=withvm\n");
+  EXPECT_EQ(BuildOptions::load(FilePath(folder.path("bin/hello")))->option(), L"withvm");
 }
 
 }  // namespace
