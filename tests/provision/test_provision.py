@@ -162,6 +162,28 @@ def test_option_11_takes_an_installed_vm_first(installer, http_server, runtime_p
     assert started_vm(result) == str(installer.jre / "bin" / "java")
 
 
+def test_trace_shows_each_provisioning_decision(installer, http_server, runtime_pack):
+    url = serve(http_server, "traced.vm", runtime_pack)
+    installer.build_properties(**{
+        "build_option": "withoutvm", "build_without_vm_search_option": "11",
+        "build_without_vm_not_found_download_url": url,
+        "build_without_vm_not_found_download_url_md5Checksum_applicable": "true",
+        "build_without_vm_not_found_download_url_md5Checksum_value": md5(runtime_pack),
+    })
+    installer.path = [str(installer.root / "no-java-here")]
+    result = installer.run(*demo_args(4), env={"RUK_TRACE": "1"})
+    assert result.returncode == 4, result.stderr
+    java = installer.jre / "bin" / "java"
+    lines = [line for line in result.stderr.splitlines() if line.startswith("ruk-trace: provision: ")]
+    assert lines == [
+        "ruk-trace: provision: build option withoutvm, search option 11, installed VMs searched",
+        "ruk-trace: provision: installed-VM search",
+        "ruk-trace: provision: installed-VM search: gave no VM",
+        f"ruk-trace: provision: VM pack {url}, checksum {md5(runtime_pack)}",
+        f"ruk-trace: provision: VM pack {url}, checksum {md5(runtime_pack)}: gave {java}",
+    ]
+
+
 def test_pack_without_vm_zip_leaves_the_intermediate_folder(installer, http_server):
     pack = make_pack({"vm.properties": "x=1\n", "notes.txt": "hello\n"})
     installer.direct(serve(http_server, "novm.vm", pack), md5(pack))
