@@ -14,7 +14,9 @@
  *                             second argument), as it is written there
  *
  * then "exit-code=<N>" on standard error, and exits with N: the number after
- * an argument "exit" ("exit 3" exits with 3), 0 without one.
+ * an argument "exit" ("exit 3" exits with 3), 0 without one. With an argument
+ * "serve" it first runs until it is stopped, as a service would, and its
+ * shutdown hook prints "shutdown hook: stopping cleanly".
  *
  * Build: the target launch_demo gives <build>/java/demo/launch_demo.jar.
  * Use: main class demo.LaunchDemo, with that jar on the class path, e.g. in a
@@ -30,6 +32,7 @@ import java.lang.management.ManagementFactory;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Paths;
+import java.util.Arrays;
 import java.util.List;
 
 public final class LaunchDemo {
@@ -51,10 +54,26 @@ public final class LaunchDemo {
         System.out.println("launch-property=" + line);
       }
     }
+    if (Arrays.asList(args).contains("serve")) {
+      serveUntilStopped();
+    }
     int exitCode = requestedExitCode(args);
     System.out.flush();
     System.err.println("exit-code=" + exitCode);
     System.exit(exitCode);
+  }
+
+  // Runs until the process is asked to end; the shutdown hook shows that the
+  // stop request gave the program its chance to finish its work.
+  private static void serveUntilStopped() {
+    Runtime.getRuntime().addShutdownHook(new Thread(() -> System.out.println("shutdown hook: stopping cleanly")));
+    System.out.println("serving until stopped");
+    System.out.flush();
+    try {
+      Thread.sleep(Long.MAX_VALUE);
+    } catch (InterruptedException e) {
+      Thread.currentThread().interrupt();
+    }
   }
 
   private static int requestedExitCode(String[] args) {
