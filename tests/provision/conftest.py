@@ -176,6 +176,8 @@ def ftp_server(tmp_path_factory):
         try:
             server = ThreadedFTPServer(("127.0.0.1", FTP_PORT), handler)
             break
+        except PermissionError:
+            pytest.skip("port 21 needs root")
         except OSError:
             if time.monotonic() > deadline:
                 raise
