@@ -3,14 +3,15 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "service/command_options.h"
 #include "ksv/logging.h"
+#include "platform/regular_file.h"
 #include "service/controller_delegate.h"
 #include "service/controller_state.h"
-#include "service/ior_file.h"
 #include "service/logger.h"
 #include "service/orb_setup.h"
 #include "service/standard_error.h"
@@ -110,16 +111,18 @@ bool Controller::resolveManager(int argc, char** argv) {
       object = orb->string_to_object(source.value.c_str());
       break;
     case ManagerSource::kIorFile: {
-      const IorFileText file = readIorFile(source.value, kMaxIorFileRead);
-      if (file.status == IorFileText::kCannotOpen) {
+      // Only a regular file is read: a FIFO or a device could hold up the start.
+      platform::ReadFailure failure;
+      const std::optional<std::string> text = platform::readRegularFileHead(source.value, kMaxIorFileRead, &failure);
+      if (!text && failure.reason == platform::ReadFailure::Reason::kSystem) {
         writeStderr("ERROR: Unable to open ior file:  " + source.value + "\n");
         return false;
       }
       // A FIFO or a device is as unusable as a file that holds no reference.
-      bool valid = file.status == IorFileText::kRead;
+      bool valid = text.has_value();
       if (valid) {
         try {
-          object = orb->string_to_object(firstIorLine(file.text).c_str());
+          object = orb->string_to_object(firstIorLine(*text).c_str());
         } catch (...) {
           valid = false;
         }
