@@ -233,6 +233,15 @@ class Installer:
         keys.update(extra)
         self.build_properties(**keys)
 
+    def search_then_download(self, url, checksum):
+        """Option 11: an installed VM when one is found, else the pack at `url`."""
+        self.build_properties(**{
+            "build_option": "withoutvm", "build_without_vm_search_option": "11",
+            "build_without_vm_not_found_download_url": url,
+            "build_without_vm_not_found_download_url_md5Checksum_applicable": "true",
+            "build_without_vm_not_found_download_url_md5Checksum_value": checksum,
+        })
+
     def run(self, *args, env=None, timeout=120):
         environment = dict(os.environ)
         environment.update(TMPDIR=str(self.tmp), LC_ALL="C.UTF-8", RUK_REGISTRY=str(self.registry),

@@ -141,12 +141,7 @@ def test_option_12_reads_only_the_dont_search_checksum_keys(installer, http_serv
 
 def test_option_11_takes_an_installed_vm_first(installer, http_server, runtime_pack):
     url = serve(http_server, "notfound.vm", runtime_pack)
-    installer.build_properties(**{
-        "build_option": "withoutvm", "build_without_vm_search_option": "11",
-        "build_without_vm_not_found_download_url": url,
-        "build_without_vm_not_found_download_url_md5Checksum_applicable": "true",
-        "build_without_vm_not_found_download_url_md5Checksum_value": md5(runtime_pack),
-    })
+    installer.search_then_download(url, md5(runtime_pack))
     installer.path = [str(JAVA.parent)]
     before = len(http_server.requests)
     result = installer.run(*demo_args(3))
@@ -164,12 +159,7 @@ def test_option_11_takes_an_installed_vm_first(installer, http_server, runtime_p
 
 def test_trace_shows_each_provisioning_decision(installer, http_server, runtime_pack):
     url = serve(http_server, "traced.vm", runtime_pack)
-    installer.build_properties(**{
-        "build_option": "withoutvm", "build_without_vm_search_option": "11",
-        "build_without_vm_not_found_download_url": url,
-        "build_without_vm_not_found_download_url_md5Checksum_applicable": "true",
-        "build_without_vm_not_found_download_url_md5Checksum_value": md5(runtime_pack),
-    })
+    installer.search_then_download(url, md5(runtime_pack))
     installer.path = [str(installer.root / "no-java-here")]
     result = installer.run(*demo_args(4), env={"RUK_TRACE": "1"})
     assert result.returncode == 4, result.stderr
