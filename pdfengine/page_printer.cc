@@ -29,6 +29,22 @@ constexpr auto kCrashReportWait = std::chrono::seconds(3);
 constexpr int kPageUses = 100;
 // The size of the pieces a printed document is read in.
 constexpr int kReadChunk = 4 * 1024 * 1024;
+// The time printing may take beyond the limit, per element of the document:
+// twice what the slowest documents measured here took (a long bordered
+// table: about 4,000 elements a second), and at most ten times the limit.
+constexpr auto kPrintTimePerElement = std::chrono::microseconds(500);
+constexpr int kMostPrintLimits = 10;
+
+// The size of the printable area in CSS pixels (96 per inch), whole.
+std::string viewportOf(const PageLayout& layout, nlohmann::json* metrics) {
+  const int width = layout.landscape ? layout.pageHeight : layout.pageWidth;
+  const int height = layout.landscape ? layout.pageWidth : layout.pageHeight;
+  const int x = (width - layout.leftMargin - layout.rightMargin) * 4 / 3;
+  const int y = (height - layout.topMargin - layout.bottomMargin) * 4 / 3;
+  if (x <= 0 || y <= 0) return "";  // the browser refuses to print it anyway
+  *metrics = {{"width", x}, {"height", y}, {"deviceScaleFactor", 1}, {"mobile", false}};
+  return std::to_string(x) + "x" + std::to_string(y);
+}
 
 std::string secondsText(std::chrono::milliseconds limit) {
   const long long ms = limit.count();
@@ -37,13 +53,16 @@ std::string secondsText(std::chrono::milliseconds limit) {
 
 class Conversion {
  public:
-  Conversion(DevToolsClient& client, const PageToPrint& page, std::chrono::milliseconds limit)
+  Conversion(DevToolsClient& client, const PageToPrint& page, std::chrono::milliseconds limit,
+             const LongTableSettings& longTables)
       : client_(client),
         page_(page),
         url_(page.source.url),
         name_(page.source.url),
         limit_(limit),
-        deadline_(Clock::now() + limit) {}
+        longTables_(longTables),
+        start_(Clock::now()),
+        deadline_(start_ + limit) {}
   ~Conversion() {
     if (!copy_.empty()) unlink(copy_.c_str());
   }
@@ -57,6 +76,7 @@ class Conversion {
   ConversionError httpError(int status, const std::string& statusText,
                             const std::string& where) const;
   std::optional<ConversionError> open(OpenPage& tab);
+  std::optional<ConversionError> layOutAs(OpenPage& tab, const PageLayout& layout);
   bool close(OpenPage& tab);
   std::optional<ConversionError> copyWithBase(const std::string& targetId);
   std::optional<ConversionError> fetch(const std::string& targetId, std::string* html);
@@ -67,6 +87,9 @@ class Conversion {
   bool crashReported();
   std::optional<ConversionError> loadAndPrint(const PageLayout& layout, std::string* pdf);
   std::optional<ConversionError> print(const PageLayout& layout, std::string* pdf);
+  std::optional<ConversionError> prepareLongTables();
+  bool evaluate(int context, const std::string& expression, nlohmann::json* value,
+                std::optional<ConversionError>* error);
   bool call(const std::string& method, const nlohmann::json& params, const std::string& step,
             int32_t code, nlohmann::json* result, std::optional<ConversionError>* error);
 
@@ -76,8 +99,12 @@ class Conversion {
   const std::string& name_;  // what messages call the page
   std::string copy_;         // the copy with the base URL, removed at the end
   std::chrono::milliseconds limit_;
+  const LongTableSettings& longTables_;
+  Deadline start_;
   Deadline deadline_;
+  bool printing_ = false;  // the deadline is that of printing
   std::string session_;
+  std::string frame_;  // the page's main frame
   std::optional<DocumentLoad> document_;  // the page's main document, once it is navigated
 };
 
@@ -85,6 +112,11 @@ ConversionError Conversion::failure(Status status, const std::string& step,
                                     const std::string& error, int32_t code) const {
   switch (status) {
     case Status::kTimedOut:
+      if (printing_)
+        return {kTimedOut, "Timed out after " +
+                               secondsText(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   deadline_ - start_)) +
+                               " printing " + name_};
       return {kTimedOut, "Timed out after " + secondsText(limit_) + " loading " + name_};
     case Status::kClosed:
       return {kBrowserUnavailable, "The browser ended unexpectedly while loading " + name_};
@@ -122,6 +154,27 @@ std::optional<ConversionError> Conversion::open(OpenPage& tab) {
     if (!call(domain, nlohmann::json::object(), "Opening a page for", kBrowserUnavailable, nullptr,
               &error))
       return error;
+  // Laid out for print, as printing will lay it out, and without scroll bars,
+  // which printed pages do not have.
+  if (!call("Emulation.setEmulatedMedia", {{"media", "print"}}, "Opening a page for",
+            kBrowserUnavailable, nullptr, &error) ||
+      !call("Emulation.setScrollbarsHidden", {{"hidden", true}}, "Opening a page for",
+            kBrowserUnavailable, nullptr, &error))
+    return error;
+  return std::nullopt;
+}
+
+// Lays the page out as wide as the printable area of the paper (the
+// browser takes whole pixels: a fraction of one less).
+std::optional<ConversionError> Conversion::layOutAs(OpenPage& tab, const PageLayout& layout) {
+  nlohmann::json metrics;
+  const std::string viewport = viewportOf(layout, &metrics);
+  if (viewport.empty() || viewport == tab.viewport) return std::nullopt;
+  std::optional<ConversionError> error;
+  if (!call("Emulation.setDeviceMetricsOverride", metrics, "Opening a page for",
+            kBrowserUnavailable, nullptr, &error))
+    return error;
+  tab.viewport = viewport;
   return std::nullopt;
 }
 
@@ -234,8 +287,51 @@ std::optional<ConversionError> Conversion::readStream(const std::string& stream,
   return std::nullopt;
 }
 
+bool Conversion::evaluate(int context, const std::string& expression, nlohmann::json* value,
+                          std::optional<ConversionError>* error) {
+  nlohmann::json reply;
+  if (!call("Runtime.evaluate",
+            {{"expression", expression}, {"contextId", context}, {"returnByValue", true}},
+            "Printing", kPrintFailed, &reply, error))
+    return false;
+  if (reply.contains("exceptionDetails")) {
+    const nlohmann::json details = reply["exceptionDetails"];
+    const nlohmann::json exception = details.value("exception", nlohmann::json::object());
+    fprintf(stderr, "VarnoQDL: long tables of %s left as they are: %s\n", name_.c_str(),
+            exception.value("description", details.value("text", "")).c_str());
+    return false;
+  }
+  *value = reply.value("result", nlohmann::json::object()).value("value", nlohmann::json::object());
+  return value->is_object();
+}
+
+// Counts the document's elements, which sets how long printing may take,
+// and cuts its long tables. The script runs in a world of its own, so that
+// nothing the page's scripts have changed in theirs can change what it does.
+// A script that fails leaves the document as it is.
+std::optional<ConversionError> Conversion::prepareLongTables() {
+  std::optional<ConversionError> error;
+  nlohmann::json world, survey, cut;
+  if (!call("Page.createIsolatedWorld", {{"frameId", frame_}, {"worldName", "qdl-long-tables"}},
+            "Printing", kPrintFailed, &world, &error))
+    return error;
+  const int context = world.value("executionContextId", 0);
+  if (!evaluate(context, longTableExpression(longTables_, false), &survey, &error)) return error;
+  if (!printing_) {
+    const auto elements = std::max<int64_t>(0, survey.value("elements", int64_t{0}));
+    const auto share = std::min<std::chrono::microseconds>(kPrintTimePerElement * elements,
+                                                           limit_ * (kMostPrintLimits - 1));
+    deadline_ = std::max<Deadline>(deadline_, Clock::now() + limit_ + share);
+    printing_ = true;
+  }
+  if (survey.value("long", 0) > 0 && !evaluate(context, longTableExpression(longTables_, true), &cut, &error))
+    return error;
+  return std::nullopt;
+}
+
 std::optional<ConversionError> Conversion::print(const PageLayout& layout, std::string* pdf) {
   std::optional<ConversionError> error;
+  if ((error = prepareLongTables())) return error;
   nlohmann::json printed;
   if (!call("Page.printToPDF", printToPdfParameters(layout), "Printing", kPrintFailed, &printed,
             &error))
@@ -335,6 +431,8 @@ PrintOutcome Conversion::run(OpenPage& tab, const PageLayout& layout) {
   } else {
     session_ = tab.sessionId;
   }
+  frame_ = tab.targetId;  // a page's main frame has the page's id
+  if (!outcome.error) outcome.error = layOutAs(tab, layout);
   if (!outcome.error && !page_.baseUrl.empty()) outcome.error = copyWithBase(tab.targetId);
   if (!outcome.error) outcome.error = loadAndPrint(layout, &outcome.pdf);
   if (outcome.error) outcome.pdf.clear();
@@ -350,8 +448,9 @@ PrintOutcome Conversion::run(OpenPage& tab, const PageLayout& layout) {
 }  // namespace
 
 PrintOutcome printPage(DevToolsClient& client, OpenPage& tab, const PageToPrint& page,
-                       const PageLayout& layout, std::chrono::milliseconds limit) {
-  return Conversion(client, page, limit).run(tab, layout);
+                       const PageLayout& layout, std::chrono::milliseconds limit,
+                       const LongTableSettings& longTables) {
+  return Conversion(client, page, limit, longTables).run(tab, layout);
 }
 
 }  // namespace pdfengine

@@ -1,6 +1,13 @@
 // One conversion in the browser: load the URL in a page, wait until it has
-// loaded and print it to PDF. Everything is bounded by one time limit, so a
-// page that never finishes loading cannot hold up the library's host.
+// loaded and print it to PDF. Loading is bounded by the time limit, so a page
+// that never finishes loading cannot hold up the library's host; printing,
+// the browser's own work on a loaded document, gets the limit again plus a
+// share that grows with the size of the document, so that a long document is
+// not failed for being long.
+//
+// The page is laid out as wide as the printed page and with the print media
+// styles while it loads, so that what its scripts and the long-table cut
+// measure is what will be printed.
 //
 // A page (a browser tab) serves one conversion after another, which spares
 // each the start of a renderer; after a failure, or after a number of uses,
@@ -16,6 +23,7 @@
 
 #include "pdfengine/conversion_error.h"
 #include "pdfengine/devtools_client.h"
+#include "pdfengine/long_tables.h"
 #include "pdfengine/page_source.h"
 #include "pdfengine/print_parameters.h"
 
@@ -40,9 +48,11 @@ struct OpenPage {
   std::string targetId;
   std::string sessionId;
   int uses = 0;
+  std::string viewport;  // the size the page is laid out at, as sent
 };
 
 PrintOutcome printPage(DevToolsClient& client, OpenPage& tab, const PageToPrint& page,
-                       const PageLayout& layout, std::chrono::milliseconds limit);
+                       const PageLayout& layout, std::chrono::milliseconds limit,
+                       const LongTableSettings& longTables);
 
 }  // namespace pdfengine

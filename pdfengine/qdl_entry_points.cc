@@ -50,6 +50,17 @@ std::chrono::milliseconds conversionTimeout() {
   return std::chrono::seconds(60);
 }
 
+// How long a table must be to be cut, and into pieces of how many rows:
+// QDL_LONG_TABLE_ROWS as "MIN[,PIECE]" when set.
+LongTableSettings longTableSettings() {
+  const char* text = getenv("QDL_LONG_TABLE_ROWS");
+  if (text && *text) {
+    if (std::optional<LongTableSettings> settings = parseLongTableSettings(text)) return *settings;
+    fprintf(stderr, "VarnoQDL: ignoring QDL_LONG_TABLE_ROWS=%s (MIN[,PIECE] rows expected)\n", text);
+  }
+  return LongTableSettings();
+}
+
 std::string environmentOr(const char* name, const char* fallback) {
   const char* value = getenv(name);
   return value && *value ? value : fallback;
@@ -98,6 +109,7 @@ QDL_EXPORT int32_t QDLInit(const QdlInitRecord* record) {
     fprintf(stderr, "VarnoQDL: %s\n", browser.notice.c_str());
     options.browser.executable = browser.executable;
     options.browser.logFile = environmentOr("QDL_BROWSER_LOG", "");
+    options.longTables = longTableSettings();
     options.browser.guard = libraryFolder() + "/" + kGuardName;
     options.browser.fontconfigText = fontconfigText(fontConfigurationOf(fonts));
     options.timeout = conversionTimeout();

@@ -74,7 +74,7 @@ RenderResult Renderer::render(const std::string& source, const std::string& base
   if ((result.error = ensureBrowser())) return result;
 
   const PageToPrint toPrint{std::move(*page), baseUrl, browser_->scratchFolder()};
-  PrintOutcome outcome = printPage(*client_, tab_, toPrint, layout, options_.timeout);
+  PrintOutcome outcome = printPage(*client_, tab_, toPrint, layout, options_.timeout, options_.longTables);
   if (outcome.restartBrowser) stopBrowser();
   result.pdf = std::move(outcome.pdf);
   result.error = std::move(outcome.error);

@@ -12,6 +12,7 @@
 #include "pdfengine/browser_process.h"
 #include "pdfengine/conversion_error.h"
 #include "pdfengine/devtools_client.h"
+#include "pdfengine/long_tables.h"
 #include "pdfengine/page_printer.h"
 #include "pdfengine/print_parameters.h"
 
@@ -19,7 +20,8 @@ namespace pdfengine {
 
 struct RendererOptions {
   BrowserOptions browser;
-  std::chrono::milliseconds timeout{60 * 1000};  // for one page, from loading to printing
+  std::chrono::milliseconds timeout{60 * 1000};  // for loading one page; printing gets more
+  LongTableSettings longTables;
 };
 
 struct RenderResult {
