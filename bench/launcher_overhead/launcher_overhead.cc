@@ -1,17 +1,23 @@
 // How much wall time the launcher adds to starting a Java program.
 //
 // Ships the launcher into a temporary folder beside a .ruk file that names a
-// trivial class and this machine's JDK, then times, in the same run and
-// interleaved, three ways of running that class:
-//   launcher      the launcher, which composes the command line and starts java;
+// trivial class in lib/ and this machine's JDK, then times, in the same run
+// and interleaved, three ways of running that class:
+//   launcher      the launcher, which composes the command line, writes the
+//                 launch properties file and starts java;
 //   same command  java started directly with the very command line the launcher
 //                 composed (captured once through a recording stand-in for java);
 //   plain java    java -cp <jar> Main.
 // "launcher - same command" is the launcher's own cost; "same command - plain
 // java" is what the options the launcher writes cost the VM. A VM start takes
 // tens of milliseconds and varies by more than the launcher's cost, so the
-// launcher is also timed with a stand-in java that does nothing (/bin/true),
-// against that stand-in started directly.
+// launcher is also timed, more often, with a stand-in java that does nothing
+// (a copy of /bin/true), against two others starting that stand-in:
+//   bare spawn    a statically linked program that only posix_spawns it and
+//                 waits (bare_spawn.c): the least any launcher can cost;
+//   no-op java    the stand-in started directly.
+// The launcher's cost over the stand-in is printed as a ratio to the bare
+// spawn's cost over it.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -36,17 +42,22 @@ namespace {
 
 struct Options {
   int runs = 21;
+  int noOpRuns = 201;
   std::string console = RUK_CONSOLE_PATH;
+  std::string bareSpawn = RUK_BARE_SPAWN_PATH;
   std::string java = RUK_JAVA_PATH;
   std::string jar = RUK_OVERHEAD_JAR;
 };
 
 void printUsage(const char* program) {
   std::printf(
-      "usage: %s [--runs N] [--console PATH] [--java PATH] [--jar PATH]\n"
+      "usage: %s [--runs N] [--no-op-runs N] [--console PATH] [--bare-spawn PATH]\n"
+      "          [--java PATH] [--jar PATH]\n"
       "Times the launcher against starting the same Java class directly and\n"
-      "prints the median wall time of each (default: %d runs each).\n",
-      program, Options().runs);
+      "prints the median wall time of each (default: %d runs each), then the\n"
+      "launcher with a java that does nothing against a bare static spawner of\n"
+      "it (default: %d runs each) and the ratio of their costs.\n",
+      program, Options().runs, Options().noOpRuns);
 }
 
 bool parseOptions(int argc, char** argv, Options* options) {
@@ -58,11 +69,14 @@ bool parseOptions(int argc, char** argv, Options* options) {
     }
     if (i + 1 >= argc) return false;
     const std::string value = argv[++i];
-    if (arg == "--runs") {
-      options->runs = std::atoi(value.c_str());
-      if (options->runs < 1) return false;
+    if (arg == "--runs" || arg == "--no-op-runs") {
+      int& runs = arg == "--runs" ? options->runs : options->noOpRuns;
+      runs = std::atoi(value.c_str());
+      if (runs < 1) return false;
     } else if (arg == "--console") {
       options->console = value;
+    } else if (arg == "--bare-spawn") {
+      options->bareSpawn = value;
     } else if (arg == "--java") {
       options->java = value;
     } else if (arg == "--jar") {
@@ -80,14 +94,18 @@ void writeFile(const fs::path& path, const std::string& text) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-// A launcher named `name` in `folder`, with `name`.ruk that runs Main with `java`.
+// A launcher named `name` in `folder`, with `name`.ruk that runs Main from
+// lib/ with `java`, shipped as an application is.
 fs::path shipLauncher(const Options& options, const fs::path& folder, const std::string& name,
                       const fs::path& java) {
   const fs::path program = folder / name;
+  const fs::path jar = fs::path("lib") / fs::path(options.jar).filename();
+  fs::create_directories(folder / "lib");
+  fs::copy_file(options.jar, folder / jar, fs::copy_options::overwrite_existing);
   fs::copy_file(options.console, program, fs::copy_options::overwrite_existing);
   writeFile(folder / (name + ".ruk"),
             "ruk.nl.java.launcher.main.class=Main\n"
-            "ruk.class.path=" + options.jar + "\n"
+            "ruk.class.path=" + jar.string() + "\n"
             "ruk.nl.current.vm=" + java.string() + "\n");
   return program;
 }
@@ -158,6 +176,25 @@ struct TemporaryFolder {
   fs::path path;
 };
 
+struct Contender {
+  const char* name;
+  std::vector<std::string> argv;
+  std::vector<double> times;
+};
+
+// Runs every contender once to warm up, then `runs` times, interleaved, and
+// prints the median wall time of each.
+void timeInterleaved(std::vector<Contender>& contenders, int runs) {
+  for (Contender& c : contenders) timeRun(c.argv);
+  for (int run = 0; run < runs; ++run) {
+    for (Contender& c : contenders) c.times.push_back(timeRun(c.argv));
+    std::fprintf(stderr, "\rrun %d/%d", run + 1, runs);
+  }
+  std::fprintf(stderr, "\n");
+  for (const Contender& c : contenders)
+    std::printf("%-21s median %7.2f ms\n", c.name, median(c.times));
+}
+
 int runBenchmark(const Options& options) {
   const TemporaryFolder temporary;
   const fs::path& folder = temporary.path;
@@ -165,40 +202,35 @@ int runBenchmark(const Options& options) {
   setenv("TMPDIR", folder.c_str(), 1);
 
   const fs::path java = fs::canonical(options.java);
-  struct Contender {
-    const char* name;
-    std::vector<std::string> argv;
-    std::vector<double> times;
-  };
-  const fs::path noOp = standInJdk(folder / "no-op-jdk", "/bin/true", java);
-  Contender contenders[] = {
+  std::vector<Contender> withVm = {
       {"launcher", {shipLauncher(options, folder, "overhead", java).string()}, {}},
       {"same command", captureLauncherCommand(options, folder, java), {}},
       {"plain java", {java.string(), "-cp", options.jar, "Main"}, {}},
-      {"launcher, no-op java", {shipLauncher(options, folder, "no-op", noOp).string()}, {}},
-      {"no-op java", {noOp.string()}, {}},
   };
-
   std::printf("java: %s\nruns: %d each, interleaved (after one warm-up run)\n", java.c_str(),
               options.runs);
-  for (Contender& c : contenders) timeRun(c.argv);
-  for (int run = 0; run < options.runs; ++run) {
-    for (Contender& c : contenders) c.times.push_back(timeRun(c.argv));
-    std::fprintf(stderr, "\rrun %d/%d", run + 1, options.runs);
-  }
-  std::fprintf(stderr, "\n");
-
-  for (const Contender& c : contenders)
-    std::printf("%-21s median %7.2f ms\n", c.name, median(c.times));
-  const double launcher = median(contenders[0].times);
-  const double same = median(contenders[1].times);
-  const double plain = median(contenders[2].times);
-  std::printf("launcher - same command:          %+7.2f ms  (the launcher's own cost; target <= 5 ms)\n",
-              launcher - same);
-  std::printf("launcher, no-op java - no-op java: %+6.2f ms  (the same, without the VM's variance)\n",
-              median(contenders[3].times) - median(contenders[4].times));
-  std::printf("launcher - plain java:            %+7.2f ms  (of which the options it writes: %+.2f ms)\n",
+  timeInterleaved(withVm, options.runs);
+  const double launcher = median(withVm[0].times);
+  const double same = median(withVm[1].times);
+  const double plain = median(withVm[2].times);
+  std::printf("launcher - same command:   %+7.2f ms  (the launcher's own cost)\n", launcher - same);
+  std::printf("launcher - plain java:     %+7.2f ms  (of which the options it writes: %+.2f ms)\n",
               launcher - plain, same - plain);
+
+  const fs::path noOp = standInJdk(folder / "no-op-jdk", "/bin/true", java);
+  std::vector<Contender> withNoOp = {
+      {"launcher, no-op java", {shipLauncher(options, folder, "no-op", noOp).string()}, {}},
+      {"bare spawn, no-op java", {options.bareSpawn, noOp.string()}, {}},
+      {"no-op java", {noOp.string()}, {}},
+  };
+  std::printf("\nwith a java that does nothing: %d runs each, interleaved\n", options.noOpRuns);
+  timeInterleaved(withNoOp, options.noOpRuns);
+  const double launcherCost = median(withNoOp[0].times) - median(withNoOp[2].times);
+  const double floorCost = median(withNoOp[1].times) - median(withNoOp[2].times);
+  std::printf("launcher - no-op java:     %+7.2f ms\n", launcherCost);
+  std::printf("bare spawn - no-op java:   %+7.2f ms\n", floorCost);
+  std::printf("ratio:                     %7.2fx  (the launcher's cost over the bare spawn's; target <= 1.3x)\n",
+              launcherCost / floorCost);
   return 0;
 }
 
