@@ -1,9 +1,8 @@
 #include "launcher/jvm/fixed_drives.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
+#include "platform/regular_file.h"
 #include "platform/strings.h"
 
 namespace launcher {
@@ -26,28 +25,44 @@ std::string unescapeField(std::string_view field) {
   return out;
 }
 
+// The first two blank-separated fields of a line of the mounts table.
+bool sourceAndMountPoint(std::string_view line, std::string_view* source, std::string_view* mountPoint) {
+  std::string_view* const fields[] = {source, mountPoint};
+  for (std::string_view* field : fields) {
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string_view::npos) return false;
+    line.remove_prefix(start);
+    const std::size_t end = std::min(line.find_first_of(" \t"), line.size());
+    *field = line.substr(0, end);
+    line.remove_prefix(end);
+  }
+  return true;
+}
+
+// Far above any real mounts table; a larger one is not read.
+constexpr std::uint64_t kMountsTableLimit = 16 * 1024 * 1024;
+
 }  // namespace
 
 std::vector<std::wstring> fixedDriveMounts(std::string_view mountsTable) {
   std::vector<std::wstring> mounts = {L"/"};
-  std::istringstream lines{std::string(mountsTable)};
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string source;
-    std::string mountPoint;
-    if (!(fields >> source >> mountPoint) || !source.starts_with("/dev/")) continue;
+  while (!mountsTable.empty()) {
+    const std::size_t end = std::min(mountsTable.find('\n'), mountsTable.size());
+    const std::string_view line = mountsTable.substr(0, end);
+    mountsTable.remove_prefix(std::min(end + 1, mountsTable.size()));
+    std::string_view source;
+    std::string_view mountPoint;
+    if (!sourceAndMountPoint(line, &source, &mountPoint) || !source.starts_with("/dev/")) continue;
     const std::wstring point = platform::toWide(unescapeField(mountPoint));
     if (std::find(mounts.begin(), mounts.end(), point) == mounts.end()) mounts.push_back(point);
   }
   return mounts;
 }
 
+// Read without iostreams: they would bring the locale machinery, and its
+// start-up relocations, into every run of the launcher.
 std::vector<std::wstring> fixedDrives() {
-  std::ifstream file("/proc/self/mounts");
-  std::ostringstream table;
-  table << file.rdbuf();
-  return fixedDriveMounts(table.str());
+  return fixedDriveMounts(platform::readRegularFile("/proc/self/mounts", kMountsTableLimit).value_or(""));
 }
 
 }  // namespace launcher

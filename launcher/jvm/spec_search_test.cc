@@ -78,8 +78,11 @@ TEST(FixedDrivesTest, MountPointsOfBlockDevices) {
                              "tmpfs /tmp tmpfs rw 0 0\n"
                              "/dev/sdb1 /mnt/my\\040disk vfat rw 0 0\n"
                              "/dev/vda2 /home ext4 rw 0 0\n"
-                             "garbage\n"),
-            (std::vector<std::wstring>{L"/", L"/home", L"/mnt/my disk"}));
+                             " /dev/vdb1\t/data ext4 rw 0 0\n"
+                             "/dev/vdc1\n"
+                             "garbage\n"
+                             "/dev/vdd1 /last"),
+            (std::vector<std::wstring>{L"/", L"/home", L"/mnt/my disk", L"/data", L"/last"}));
   EXPECT_EQ(fixedDriveMounts(""), std::vector<std::wstring>{L"/"});
 }
 
