@@ -26,21 +26,28 @@ std::wstring escapeLaunchProperty(std::wstring_view text) {
   return escaped;
 }
 
-std::wstring environmentLines(const Environment& environment) {
-  std::wstring lines;
+namespace {
+
+// The escaped text as the bytes it is written as: escaping leaves only ASCII.
+std::string escapedBytes(std::wstring_view text) { return platform::toUtf8(escapeLaunchProperty(text)); }
+
+}  // namespace
+
+std::string environmentLines(const Environment& environment) {
+  std::string lines;
   environment.forEach([&](const std::wstring& name, const std::wstring& value) {
     // The case changes before escaping: upper-casing an escape would turn its
     // "\u" into "\U", which the Java side does not read as an escape.
-    const std::wstring rest = L"=" + escapeLaunchProperty(environment.expand(value)) + L"\n";
-    lines += L"ruk.nl.env." + escapeLaunchProperty(platform::asciiLower(name)) + rest;
-    lines += L"ruk.nl.env." + escapeLaunchProperty(platform::asciiUpper(name)) + rest;
-    lines += L"ruk.nl.env.exact_case." + escapeLaunchProperty(name) + rest;
+    const std::string rest = "=" + escapedBytes(environment.expand(value)) + "\n";
+    lines += "ruk.nl.env." + escapedBytes(platform::asciiLower(name)) + rest;
+    lines += "ruk.nl.env." + escapedBytes(platform::asciiUpper(name)) + rest;
+    lines += "ruk.nl.env.exact_case." + escapedBytes(name) + rest;
   });
   return lines;
 }
 
-std::wstring currentVmLine(std::wstring_view executablePath) {
-  return L"ruk.nl.current.vm=" + escapeLaunchProperty(executablePath) + L"\n";
+std::string currentVmLine(std::wstring_view executablePath) {
+  return "ruk.nl.current.vm=" + escapedBytes(executablePath) + "\n";
 }
 
 LaunchPropertiesFile& LaunchPropertiesFile::instance() {
@@ -60,10 +67,10 @@ const FilePath& LaunchPropertiesFile::path() {
   return path_;
 }
 
-void LaunchPropertiesFile::append(std::wstring_view text) {
+void LaunchPropertiesFile::append(std::string_view lines) {
   const FilePath& file = path();
   const auto stream = file.openForAppend("at");
-  if (!stream->write(platform::toUtf8(text)) || !stream->close())
+  if (!stream->write(lines) || !stream->close())
     throw FileException(file.path(), L"could not write the launch properties file");
 }
 

@@ -20,15 +20,16 @@ std::wstring escapeLaunchProperty(std::wstring_view text);
 
 // The three lines for each variable, in table order: "ruk.nl.env." with the
 // name ASCII-lower-cased, then upper-cased, then "ruk.nl.env.exact_case." with
-// it as is, each escaped; each "=" and the escaped, expanded value.
-std::wstring environmentLines(const Environment& environment);
+// it as is, each escaped; each "=" and the escaped, expanded value. Escaped
+// lines are ASCII, so they are composed as the bytes the file receives.
+std::string environmentLines(const Environment& environment);
 
 // "ruk.nl.current.vm=" and the escaped path of the VM's executable.
-std::wstring currentVmLine(std::wstring_view executablePath);
+std::string currentVmLine(std::wstring_view executablePath);
 
 // The lines that tell the Java side that its output stays on the console.
-inline constexpr std::wstring_view kConsoleRedirectionLines =
-    L"ruk.control-key=true\nruk.stderr.redirect=console\nruk.stdout.redirect=console\n";
+inline constexpr std::string_view kConsoleRedirectionLines =
+    "ruk.control-key=true\nruk.stderr.redirect=console\nruk.stdout.redirect=console\n";
 
 class LaunchPropertiesFile {
  public:
@@ -42,10 +43,9 @@ class LaunchPropertiesFile {
   // Creates the file when needed. Throws FileException when it cannot be.
   const FilePath& path();
 
-  // Opens the file for appending, writes the text (UTF-8; the escaped lines
-  // are ASCII), and closes it. Throws FileException when it cannot be opened
-  // or written.
-  void append(std::wstring_view text);
+  // Opens the file for appending, writes the lines (escaped, so ASCII), and
+  // closes it. Throws FileException when it cannot be opened or written.
+  void append(std::string_view lines);
 
   void appendEnvironmentLines(const Environment& environment) {
     append(environmentLines(environment));

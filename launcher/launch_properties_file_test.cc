@@ -40,16 +40,16 @@ TEST(LaunchPropertiesFileTest, WritesThreeLinesPerVariableInTableOrder) {
   // The case of the name changes before it is escaped, so an escape keeps its
   // lower-case "\u" and stays readable for the Java side.
   EXPECT_EQ(environmentLines(environment),
-            L"ruk.nl.env.a\\u00e9=C:\\\\x;\\u00fc\n"
-            L"ruk.nl.env.A\\u00e9=C:\\\\x;\\u00fc\n"
-            L"ruk.nl.env.exact_case.A\\u00e9=C:\\\\x;\\u00fc\n"
-            L"ruk.nl.env.foo=C:\\\\x\n"
-            L"ruk.nl.env.FOO=C:\\\\x\n"
-            L"ruk.nl.env.exact_case.Foo=C:\\\\x\n");
+            "ruk.nl.env.a\\u00e9=C:\\\\x;\\u00fc\n"
+            "ruk.nl.env.A\\u00e9=C:\\\\x;\\u00fc\n"
+            "ruk.nl.env.exact_case.A\\u00e9=C:\\\\x;\\u00fc\n"
+            "ruk.nl.env.foo=C:\\\\x\n"
+            "ruk.nl.env.FOO=C:\\\\x\n"
+            "ruk.nl.env.exact_case.Foo=C:\\\\x\n");
 }
 
 TEST(LaunchPropertiesFileTest, CurrentVmLineEscapesThePath) {
-  EXPECT_EQ(currentVmLine(L"/opt/j\u00e9/bin/java"), L"ruk.nl.current.vm=/opt/j\\u00e9/bin/java\n");
+  EXPECT_EQ(currentVmLine(L"/opt/j\u00e9/bin/java"), "ruk.nl.current.vm=/opt/j\\u00e9/bin/java\n");
 }
 
 TEST(LaunchPropertiesFileTest, AppendsLinesToTheFile) {
