@@ -13,6 +13,9 @@ converters are interleaved, so that a busy machine slows them alike. Then it
 sends pdfconvert a long series of requests and prints its private bytes, and
 its browser's, at the start and the end.
 
+With --large-runs, it then times the "large" series (large_tables.py): one
+long table at 1,000 to 60,000 rows, against wkhtmltopdf.
+
 Targets: pdfconvert at most 0.25 of wkhtmltopdf's time for the one-page
 document and 0.45 for the ten-page one; its first request (the browser's start
 included) at most 1.5 times one wkhtmltopdf run of the one-page document;
@@ -38,6 +41,7 @@ sys.path.insert(0, str(HERE.parents[1] / "tests" / "pdfconvert"))  # client.py
 import client  # noqa: E402
 import converters  # noqa: E402
 import devtools_pipe  # noqa: E402
+import large_tables  # noqa: E402
 import process_memory  # noqa: E402
 import sample_pages  # noqa: E402
 import worker_process  # noqa: E402
@@ -229,10 +233,12 @@ def main(argv=None):
     parser.add_argument("--chromium", default=converters.default_chromium(),
                         help="the browser program, for pdfconvert's library and the direct runs"
                              " (default: the one the library picks, %(default)s)")
+    parser.add_argument("--large-runs", type=int, default=1,
+                        help="timed runs of each converter on each large document (0: skip the series)")
     parser.add_argument("--keep", action="store_true", help="keep the scratch folder and its PDFs")
     args = parser.parse_args(argv)
-    if args.runs < 1 or args.requests < 0:
-        parser.error("--runs must be at least 1 and --requests at least 0")
+    if args.runs < 1 or args.requests < 0 or args.large_runs < 0:
+        parser.error("--runs must be at least 1, --requests and --large-runs at least 0")
 
     # Ended from outside, it still ends the worker and the browser it started
     # and removes its files.
@@ -282,6 +288,8 @@ def main(argv=None):
         print_browser_memory("pdfconvert's browser", worker.browser_processes())
         if warm in others:
             print_browser_memory(warm.name, warm.processes())
+        if args.large_runs:
+            large_tables.run(worker, scratch, args.large_runs, pdf_pages)
         if args.requests:
             serve_many(worker, documents[1], scratch, args.requests)
         return 0

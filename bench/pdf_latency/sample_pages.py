@@ -52,6 +52,18 @@ def page_css():
                MARGINS["bottom"], MARGINS["left"]))
 
 
+def ledger(rows):
+    """The HTML text of one bordered three-column table with a header and
+    `rows` rows: the "large" documents."""
+    body = "\n".join("<tr><td>%d</td><td>Account %d, invoice %d</td><td>%.2f</td></tr>"
+                     % (i, 1000 + i % 97, 50000 + i, (i * 37 % 10000) / 7)
+                     for i in range(1, rows + 1))
+    return ("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Ledger</title>\n"
+            "<style>%s</style></head>\n<body>\n<h1>Ledger</h1>\n"
+            "<table><thead><tr><th>Line</th><th>Entry</th><th>Amount</th></tr></thead>\n"
+            "<tbody>\n%s\n</tbody></table>\n</body></html>\n" % (_STYLE, body))
+
+
 def write_documents(folder, page_counts=(1, 10)):
     """Writes one document per page count into folder; returns {pages: path}."""
     folder = pathlib.Path(folder)

@@ -156,16 +156,20 @@ def test_the_browser_never_saves_downloads(engine, web):
 
 def test_a_hung_page_is_cut_off_by_the_deadline(engine, web):
     page(engine.folder, "loop.html", "<script>for (;;) {}</script>")
+    # Its scripts never end once it has loaded: it never gets to be printed.
+    page(engine.folder, "later.html", "<p>Loaded</p><script>addEventListener('load', () =>"
+                                      " setTimeout(() => { for (;;) {} }, 0));</script>")
     page(engine.folder, "fine.html", "<p>After the hang</p>")
     out = engine.folder / "out.pdf"
     report = engine.run({"steps": [
         {"source": str(engine.folder / "loop.html")},
         {"source": web.url + "/hang"},
+        {"source": str(engine.folder / "later.html")},
         {"source": "fine.html"},
         {"do": "save", "path": str(out)},
     ]}, env={"QDL_TIMEOUT": "3"})
-    loop, hang, fine = report["results"]
-    for result in (loop, hang):
+    loop, hang, later, fine = report["results"]
+    for result in (loop, hang, later):
         assert not result["ok"] and result["code"] == TIMED_OUT, result
         assert "Timed out after 3 s" in result["message"]
         assert result["seconds"] < 20
