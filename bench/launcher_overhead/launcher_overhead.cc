@@ -192,7 +192,7 @@ void timeInterleaved(std::vector<Contender>& contenders, int runs) {
   }
   std::fprintf(stderr, "\n");
   for (const Contender& c : contenders)
-    std::printf("%-21s median %7.2f ms\n", c.name, median(c.times));
+    std::printf("%-23s median %7.2f ms\n", c.name, median(c.times));
 }
 
 int runBenchmark(const Options& options) {
