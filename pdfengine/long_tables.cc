@@ -80,7 +80,8 @@ constexpr const char kScript[] = R"js(
     return {width: parseFloat(width), kind, color, css: `${width} ${kind} ${color}`};
   };
   // Which of two borders that meet the collapsing model draws.
-  const ranks = ['none', 'inset', 'groove', 'outset', 'ridge', 'dotted', 'dashed', 'solid', 'double'];
+  const ranks = ['none', 'inset', 'groove', 'outset', 'ridge', 'dotted', 'dashed', 'solid',
+                 'double'];
   const stronger = (a, b) => {
     if (a.kind === 'hidden' || b.kind === 'hidden') return a.kind === 'hidden' ? a : b;
     if (a.kind === 'none' || b.kind === 'none') return a.kind === 'none' ? b : a;
@@ -135,8 +136,10 @@ constexpr const char kScript[] = R"js(
     // own line is made transparent (keeping its width, so that the rows
     // stay in place) and the first piece moves up by it. Above a footer,
     // the row that ends the page draws the line: the footer's is left out.
-    const meet = (cells, others, side, otherSide) => [...cells].map((cell, i) => [cell,
-        stronger(border(others[Math.min(i, others.length - 1)], otherSide), border(cell, side)).css]);
+    const meet = (cells, others, side, otherSide) => [...cells].map((cell, i) => {
+      const other = others[Math.min(i, others.length - 1)];
+      return [cell, stronger(border(other, otherSide), border(cell, side)).css];
+    });
     const firstLines = head && head.length ? meet(firstRow, head, 'top', 'bottom') : null;
     const firstWidth = head && head.length ? border(head[0], 'bottom').width : 0;
     const lastLines = foot && foot.length ? meet(lastRow, foot, 'bottom', 'top') : null;
@@ -193,14 +196,15 @@ constexpr const char kScript[] = R"js(
     cell.colSpan = plan.widths.length;
     cell.style.cssText = 'all: unset; display: table-cell; padding: 0; border: none;';
     if (collapse) {
-      for (const side of ['left', 'right']) table.style.setProperty(`border-${side}-style`, 'none', 'important');
-      for (const [c, side, line] of plan.sideLines) c.style.setProperty(`border-${side}`, line, 'important');
+      const pin = (element, name, value) => element.style.setProperty(name, value, 'important');
+      for (const side of ['left', 'right']) pin(table, `border-${side}-style`, 'none');
+      for (const [c, side, line] of plan.sideLines) pin(c, `border-${side}`, line);
       cell.style.setProperty('border-top', plan.firstLines ? 'none' : plan.edges.top);
       cell.style.setProperty('border-bottom', plan.lastLines ? 'none' : plan.edges.bottom);
-      for (const c of plan.head || []) c.style.setProperty('border-bottom-color', 'transparent', 'important');
-      for (const c of plan.foot || []) c.style.setProperty('border-top-style', 'none', 'important');
-      for (const [c, line] of plan.firstLines || []) c.style.setProperty('border-top', line, 'important');
-      for (const [c, line] of plan.lastLines || []) c.style.setProperty('border-bottom', line, 'important');
+      for (const c of plan.head || []) pin(c, 'border-bottom-color', 'transparent');
+      for (const c of plan.foot || []) pin(c, 'border-top-style', 'none');
+      for (const [c, line] of plan.firstLines || []) pin(c, 'border-top', line);
+      for (const [c, line] of plan.lastLines || []) pin(c, 'border-bottom', line);
     }
     for (let p = 0; p + 1 < bounds.length; ++p) {
       const piece = document.createElement('table');
@@ -268,9 +272,15 @@ std::optional<LongTableSettings> parseLongTableSettings(std::string_view text) {
   return settings;
 }
 
-std::string longTableExpression(const LongTableSettings& settings, bool split) {
+std::string longTableSurvey(const LongTableSettings& settings) {
+  return "(() => { let long = 0; for (const t of document.querySelectorAll('table')) "
+         "if (t.rows.length >= " + std::to_string(settings.minRows) + ") ++long; "
+         "return {elements: document.getElementsByTagName('*').length, long}; })()";
+}
+
+std::string longTableCut(const LongTableSettings& settings) {
   return std::string(kScript) + "(" + std::to_string(settings.minRows) + ", " +
-         std::to_string(settings.pieceRows) + ", " + (split ? "true" : "false") + ")";
+         std::to_string(settings.pieceRows) + ", true)";
 }
 
 }  // namespace pdfengine

@@ -22,10 +22,12 @@ struct LongTableSettings {
 // "MIN" or "MIN,PIECE", both positive whole numbers; nothing when malformed.
 std::optional<LongTableSettings> parseLongTableSettings(std::string_view text);
 
-// The script to evaluate in a loaded page: with split false it counts the
-// page's elements and its long table bodies ({"elements", "long"}), with
-// split true it cuts them ({"elements", "pieces"}). Measurements are taken
-// in the page's own layout, which is to be as wide as the printed page.
-std::string longTableExpression(const LongTableSettings& settings, bool split);
+// Scripts to evaluate in a loaded page. The survey is short, to be run on
+// every page: it counts the page's elements and its long tables
+// ({"elements", "long"}). The cut is run only where the survey found long
+// tables ({"elements", "pieces"}); it takes its measurements in the page's
+// own layout, which is to be as wide as the printed page.
+std::string longTableSurvey(const LongTableSettings& settings);
+std::string longTableCut(const LongTableSettings& settings);
 
 }  // namespace pdfengine

@@ -88,7 +88,7 @@ class Conversion {
   std::optional<ConversionError> loadAndPrint(const PageLayout& layout, std::string* pdf);
   std::optional<ConversionError> print(const PageLayout& layout, std::string* pdf);
   std::optional<ConversionError> prepareLongTables();
-  bool evaluate(int context, const std::string& expression, nlohmann::json* value,
+  bool evaluate(int world, const std::string& expression, nlohmann::json* value,
                 std::optional<ConversionError>* error);
   bool call(const std::string& method, const nlohmann::json& params, const std::string& step,
             int32_t code, nlohmann::json* result, std::optional<ConversionError>* error);
@@ -102,7 +102,8 @@ class Conversion {
   const LongTableSettings& longTables_;
   Deadline start_;
   Deadline deadline_;
-  bool printing_ = false;  // the deadline is that of printing
+  bool printing_ = false;        // the deadline is that of printing
+  bool heldLongTables_ = false;  // the page had long tables to cut
   std::string session_;
   std::string frame_;  // the page's main frame
   std::optional<DocumentLoad> document_;  // the page's main document, once it is navigated
@@ -287,13 +288,12 @@ std::optional<ConversionError> Conversion::readStream(const std::string& stream,
   return std::nullopt;
 }
 
-bool Conversion::evaluate(int context, const std::string& expression, nlohmann::json* value,
+// Evaluates a script in the given world of the page (0: the page's own).
+bool Conversion::evaluate(int world, const std::string& expression, nlohmann::json* value,
                           std::optional<ConversionError>* error) {
-  nlohmann::json reply;
-  if (!call("Runtime.evaluate",
-            {{"expression", expression}, {"contextId", context}, {"returnByValue", true}},
-            "Printing", kPrintFailed, &reply, error))
-    return false;
+  nlohmann::json params = {{"expression", expression}, {"returnByValue", true}}, reply;
+  if (world) params["contextId"] = world;
+  if (!call("Runtime.evaluate", params, "Printing", kPrintFailed, &reply, error)) return false;
   if (reply.contains("exceptionDetails")) {
     const nlohmann::json details = reply["exceptionDetails"];
     const nlohmann::json exception = details.value("exception", nlohmann::json::object());
@@ -306,27 +306,35 @@ bool Conversion::evaluate(int context, const std::string& expression, nlohmann::
 }
 
 // Counts the document's elements, which sets how long printing may take,
-// and cuts its long tables. The script runs in a world of its own, so that
-// nothing the page's scripts have changed in theirs can change what it does.
-// A script that fails leaves the document as it is.
+// and cuts its long tables. The cut runs in a world of its own, so that
+// nothing the page's scripts have changed in theirs can change what it
+// does; the survey, run on every page, in the page's (a world costs more
+// than the survey), where a page can at most mislead it into a cut that
+// finds nothing or into none. A script that fails leaves the document as
+// it is.
 std::optional<ConversionError> Conversion::prepareLongTables() {
   std::optional<ConversionError> error;
-  nlohmann::json world, survey, cut;
-  if (!call("Page.createIsolatedWorld", {{"frameId", frame_}, {"worldName", "qdl-long-tables"}},
-            "Printing", kPrintFailed, &world, &error))
-    return error;
-  const int context = world.value("executionContextId", 0);
-  if (!evaluate(context, longTableExpression(longTables_, false), &survey, &error)) return error;
+  nlohmann::json survey, world, cut;
+  if (!evaluate(0, longTableSurvey(longTables_), &survey, &error)) return error;
   if (!printing_) {
-    const auto elements = std::max<int64_t>(0, survey.value("elements", int64_t{0}));
-    const auto share = std::min<std::chrono::microseconds>(kPrintTimePerElement * elements,
+    const nlohmann::json elements = survey.value("elements", nlohmann::json());
+    // Bounded before it is turned into a time: the page may say anything.
+    const auto count = static_cast<int64_t>(
+        std::clamp(elements.is_number() ? elements.get<double>() : 0.0, 0.0, 1e9));
+    const auto share = std::min<std::chrono::microseconds>(kPrintTimePerElement * count,
                                                            limit_ * (kMostPrintLimits - 1));
     deadline_ = std::max<Deadline>(deadline_, Clock::now() + limit_ + share);
     printing_ = true;
   }
-  if (survey.value("long", 0) > 0 && !evaluate(context, longTableExpression(longTables_, true), &cut, &error))
+  const nlohmann::json found = survey.value("long", nlohmann::json());
+  if (!found.is_number() || found.get<double>() <= 0) return std::nullopt;
+  heldLongTables_ = true;
+  if (!call("Page.createIsolatedWorld", {{"frameId", frame_}, {"worldName", "qdl-long-tables"}},
+            "Printing", kPrintFailed, &world, &error))
     return error;
-  return std::nullopt;
+  if (const int id = world.value("executionContextId", 0))
+    evaluate(id, longTableCut(longTables_), &cut, &error);
+  return error;
 }
 
 std::optional<ConversionError> Conversion::print(const PageLayout& layout, std::string* pdf) {
@@ -438,9 +446,12 @@ PrintOutcome Conversion::run(OpenPage& tab, const PageLayout& layout) {
   if (outcome.error) outcome.pdf.clear();
 
   // A page that failed may hang, have crashed or hold half a document: it is
-  // closed, as is one that has served long enough. A browser that cannot
-  // close a page is started afresh.
-  if (outcome.error || ++tab.uses >= kPageUses) outcome.restartBrowser = !close(tab);
+  // closed, as is one that has served long enough, and one that held long
+  // tables (its renderer would keep the memory of the largest document it
+  // laid out: a gigabyte for 60,000 rows). A browser that cannot close a
+  // page is started afresh.
+  if (outcome.error || ++tab.uses >= kPageUses || heldLongTables_)
+    outcome.restartBrowser = !close(tab);
   client_.discardEvents();
   return outcome;
 }

@@ -46,8 +46,8 @@ def run(worker, scratch, runs, pdf_pages):
                 pages[(converter.name, rows)] = pdf_pages(destination)
         print("  %d rows done" % rows, flush=True)
 
-    print("\nLarge documents: one table of N rows (median of %d run%s; s/1k: seconds per 1,000 rows)"
-          % (runs, "" if runs == 1 else "s"))
+    print("\nLarge documents: one table of N rows (median of %d run%s;"
+          " s/1k: seconds per 1,000 rows)" % (runs, "" if runs == 1 else "s"))
     print("%8s  %-20s %10s %8s %7s" % ("rows", "converter", "seconds", "s/1k", "pages"))
     median = {key: statistics.median(values) for key, values in seconds.items()}
     for rows in SIZES:

@@ -7,15 +7,17 @@ have the same pages, the same words at the same places, and the same pixels
 away from the joins between pieces."""
 import re
 import subprocess
-from pathlib import Path
-
 import pytest
+
+from conftest import Engine
 
 PIECE = 10      # rows per piece when cut
 ROWS = 120      # rows of each table: several pages, eleven joins
 DPI = 50        # resolution the pages are compared at
 INK = 96        # grey levels by which two pixels must differ to count
 JOIN_BAND = 4   # device pixels around a join where differences are allowed
+WHOLE = "1000000"              # QDL_LONG_TABLE_ROWS that cuts nothing
+CUT = f"{ROWS // 2},{PIECE}"   # and one that cuts every table below
 
 STYLE = """
 body { font-family: "DejaVu Sans", sans-serif; font-size: 10pt; }
@@ -41,9 +43,9 @@ def rowspans():
     piece, so the cut has to come after the group."""
     out = []
     for i in range(1, ROWS + 1):
-        if GROUP_START(i):
+        if group_start(i):
             lead = f'<td rowspan="3">G{i}</td>'
-        elif GROUP_START(i - 1) or GROUP_START(i - 2):
+        elif group_start(i - 1) or group_start(i - 2):
             lead = ""
         else:
             lead = f"<td>{i}</td>"
@@ -51,7 +53,7 @@ def rowspans():
     return "\n".join(out)
 
 
-def GROUP_START(i):
+def group_start(i):
     return 0 < i <= ROWS - 2 and i % PIECE == 0
 
 
@@ -59,7 +61,7 @@ def piece_starts(case):
     """The rows (1-based) that start a piece: as the library cuts, every
     PIECE rows, after a rowspan group that would be cut, before a row of
     odd place."""
-    spans = {i: i + 2 for i in range(1, ROWS + 1) if case == "rowspans" and GROUP_START(i)}
+    spans = {i: i + 2 for i in range(1, ROWS + 1) if case == "rowspans" and group_start(i)}
     starts, reach, last = [], 0, 1
     for i in range(1, ROWS + 1):
         if i - last >= PIECE and reach < i and i % 2 == 1:
@@ -71,7 +73,8 @@ def piece_starts(case):
 
 CASES = {
     "header-and-footer": f"<table>{HEAD}{FOOT}<tbody>{rows(ROWS)}</tbody></table>",
-    "caption": f"<table><caption>Ledger of the year</caption>{HEAD}<tbody>{rows(ROWS)}</tbody></table>",
+    "caption": (f"<table><caption>Ledger of the year</caption>{HEAD}"
+                f"<tbody>{rows(ROWS)}</tbody></table>"),
     "rowspans": f"<table>{HEAD}<tbody>{rowspans()}</tbody></table>",
     "striped-and-positional": (
         "<style>tr:nth-child(even) td { background: #e8e8e8; }"
@@ -112,7 +115,8 @@ def convert_all(engine, folder, threshold):
         source = folder / f"{name}.html"
         source.write_text(f"<!DOCTYPE html><html><head><meta charset='utf-8'><style>{STYLE}</style>"
                           f"</head><body><h1>{name}</h1>{body}</body></html>")
-        steps += [{"source": str(source)}, {"do": "save", "path": str(folder / f"{name}-{threshold}.pdf")}]
+        steps += [{"source": str(source)},
+                  {"do": "save", "path": str(folder / f"{name}-{threshold}.pdf")}]
     report = engine.run({"steps": steps}, env={"QDL_LONG_TABLE_ROWS": threshold})
     assert all(r["ok"] for r in report["results"]), report
 
@@ -123,7 +127,7 @@ def page_images(pdf, folder):
     images = []
     for path in sorted(folder.glob(pdf.stem + "-*.pgm")):
         data = path.read_bytes()
-        magic, width, height, _, pixels = data.split(maxsplit=4)
+        _, width, height, _, pixels = data.split(maxsplit=4)
         width, height = int(width), int(height)
         images.append((width, height, pixels[-width * height:]))
     return images
@@ -175,17 +179,16 @@ def differing_rows(a, b):
 
 @pytest.fixture(scope="module")
 def printed(tmp_path_factory):
-    from conftest import Engine
     folder = tmp_path_factory.mktemp("long-tables")
     engine = Engine(folder)
-    convert_all(engine, folder, "1000000")         # never cut
-    convert_all(engine, folder, f"{ROWS // 2},{PIECE}")  # cut
+    convert_all(engine, folder, WHOLE)
+    convert_all(engine, folder, CUT)
     return folder
 
 
 @pytest.mark.parametrize("case", CASES)
 def test_a_cut_table_prints_as_the_whole_one(printed, case):
-    whole, cut = printed / f"{case}-1000000.pdf", printed / f"{case}-{ROWS // 2},{PIECE}.pdf"
+    whole, cut = printed / f"{case}-{WHOLE}.pdf", printed / f"{case}-{CUT}.pdf"
     a, b = page_images(whole, printed), page_images(cut, printed)
     assert len(a) == len(b) and len(a) > 1, "the same pages, more than one"
     footer_tops = []  # per page, the device row above which pixels are compared
@@ -198,6 +201,7 @@ def test_a_cut_table_prints_as_the_whole_one(printed, case):
         footer_tops.append(round((min(footer) - 6) * DPI / 72) if footer else None)
     joins = join_lines(cut, set(piece_starts(case)))
     for number, (page_a, page_b, lines, footer) in enumerate(zip(a, b, joins, footer_tops), 1):
-        away = {y for y in differing_rows(page_a, page_b) | differing_rows(page_b, page_a)
-                if all(abs(y - line) > JOIN_BAND for line in lines) and (footer is None or y < footer)}
+        differing = differing_rows(page_a, page_b) | differing_rows(page_b, page_a)
+        away = {y for y in differing if all(abs(y - line) > JOIN_BAND for line in lines)
+                and (footer is None or y < footer)}
         assert not away, f"page {number} differs at device rows {sorted(away)[:10]}"
