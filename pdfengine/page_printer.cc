@@ -75,6 +75,7 @@ class Conversion {
                           int32_t code) const;
   ConversionError httpError(int status, const std::string& statusText,
                             const std::string& where) const;
+  std::string browsersBlankPage();
   std::optional<ConversionError> open(OpenPage& tab);
   std::optional<ConversionError> layOutAs(OpenPage& tab, const PageLayout& layout);
   bool close(OpenPage& tab);
@@ -140,13 +141,30 @@ bool Conversion::call(const std::string& method, const nlohmann::json& params,
   return true;
 }
 
+// The browser starts with a blank page of its own: while it is there and
+// unused, taking it spares starting a second renderer (about half a second,
+// and its memory for as long as the browser runs).
+std::string Conversion::browsersBlankPage() {
+  const DevToolsClient::Reply reply =
+      client_.call("Target.getTargets", nlohmann::json::object(), "", deadline_);
+  if (reply.status != Status::kOk) return "";
+  for (const nlohmann::json& info : reply.result.value("targetInfos", nlohmann::json::array()))
+    if (info.value("type", "") == "page" && info.value("url", "") == "about:blank" &&
+        !info.value("attached", true))
+      return info.value("targetId", "");
+  return "";
+}
+
 std::optional<ConversionError> Conversion::open(OpenPage& tab) {
   std::optional<ConversionError> error;
   nlohmann::json target, attached;
-  if (!call("Target.createTarget", {{"url", "about:blank"}}, "Opening a page for",
-            kBrowserUnavailable, &target, &error))
-    return error;
-  tab.targetId = target.value("targetId", "");
+  tab.targetId = browsersBlankPage();
+  if (tab.targetId.empty()) {
+    if (!call("Target.createTarget", {{"url", "about:blank"}}, "Opening a page for",
+              kBrowserUnavailable, &target, &error))
+      return error;
+    tab.targetId = target.value("targetId", "");
+  }
   if (!call("Target.attachToTarget", {{"targetId", tab.targetId}, {"flatten", true}},
             "Opening a page for", kBrowserUnavailable, &attached, &error))
     return error;
