@@ -35,17 +35,6 @@ constexpr int kReadChunk = 4 * 1024 * 1024;
 constexpr auto kPrintTimePerElement = std::chrono::microseconds(500);
 constexpr int kMostPrintLimits = 10;
 
-// The size of the printable area in CSS pixels (96 per inch), whole.
-std::string viewportOf(const PageLayout& layout, nlohmann::json* metrics) {
-  const int width = layout.landscape ? layout.pageHeight : layout.pageWidth;
-  const int height = layout.landscape ? layout.pageWidth : layout.pageHeight;
-  const int x = (width - layout.leftMargin - layout.rightMargin) * 4 / 3;
-  const int y = (height - layout.topMargin - layout.bottomMargin) * 4 / 3;
-  if (x <= 0 || y <= 0) return "";  // the browser refuses to print it anyway
-  *metrics = {{"width", x}, {"height", y}, {"deviceScaleFactor", 1}, {"mobile", false}};
-  return std::to_string(x) + "x" + std::to_string(y);
-}
-
 std::string secondsText(std::chrono::milliseconds limit) {
   const long long ms = limit.count();
   return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
@@ -186,9 +175,9 @@ std::optional<ConversionError> Conversion::open(OpenPage& tab) {
 // Lays the page out as wide as the printable area of the paper (the
 // browser takes whole pixels: a fraction of one less).
 std::optional<ConversionError> Conversion::layOutAs(OpenPage& tab, const PageLayout& layout) {
-  nlohmann::json metrics;
-  const std::string viewport = viewportOf(layout, &metrics);
-  if (viewport.empty() || viewport == tab.viewport) return std::nullopt;
+  const nlohmann::json metrics = deviceMetricsParameters(layout);
+  const std::string viewport = metrics.dump();
+  if (metrics.is_null() || viewport == tab.viewport) return std::nullopt;
   std::optional<ConversionError> error;
   if (!call("Emulation.setDeviceMetricsOverride", metrics, "Opening a page for",
             kBrowserUnavailable, nullptr, &error))

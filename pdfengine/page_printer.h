@@ -48,7 +48,7 @@ struct OpenPage {
   std::string targetId;
   std::string sessionId;
   int uses = 0;
-  std::string viewport;  // the size the page is laid out at, as sent
+  std::string viewport;  // the size the page is laid out at, as last sent
 };
 
 PrintOutcome printPage(DevToolsClient& client, OpenPage& tab, const PageToPrint& page,

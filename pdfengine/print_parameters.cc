@@ -27,4 +27,13 @@ nlohmann::json printToPdfParameters(const PageLayout& layout) {
   };
 }
 
+nlohmann::json deviceMetricsParameters(const PageLayout& layout) {
+  const int width = layout.landscape ? layout.pageHeight : layout.pageWidth;
+  const int height = layout.landscape ? layout.pageWidth : layout.pageHeight;
+  const int x = (width - layout.leftMargin - layout.rightMargin) * 4 / 3;
+  const int y = (height - layout.topMargin - layout.bottomMargin) * 4 / 3;
+  if (x <= 0 || y <= 0) return nullptr;
+  return {{"width", x}, {"height", y}, {"deviceScaleFactor", 1}, {"mobile", false}};
+}
+
 }  // namespace pdfengine

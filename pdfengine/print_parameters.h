@@ -24,4 +24,10 @@ struct PageLayout {
 // as a stream so that large documents are read in pieces.
 nlohmann::json printToPdfParameters(const PageLayout& layout);
 
+// Parameters of Emulation.setDeviceMetricsOverride that lay a page out as
+// wide and as high as the printable area of the paper, in whole CSS pixels
+// (96 per inch; the browser takes no fractions); null when the margins leave
+// no room, which the browser refuses to print anyway.
+nlohmann::json deviceMetricsParameters(const PageLayout& layout);
+
 }  // namespace pdfengine

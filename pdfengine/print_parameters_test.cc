@@ -45,5 +45,15 @@ TEST(PrintParametersTest, FlagsPassThrough) {
   EXPECT_DOUBLE_EQ(p["paperWidth"].get<double>(), 8.5);
 }
 
+TEST(PrintParametersTest, PagesAreLaidOutAsWideAsThePrintableArea) {
+  PageLayout layout;  // Letter, margins 10, 10, 25, 63 points
+  EXPECT_EQ(deviceMetricsParameters(layout)["width"], (612 - 20) * 4 / 3);
+  EXPECT_EQ(deviceMetricsParameters(layout)["height"], (792 - 88) * 4 / 3);
+  layout.landscape = true;
+  EXPECT_EQ(deviceMetricsParameters(layout)["width"], (792 - 20) * 4 / 3);
+  layout.leftMargin = 800;
+  EXPECT_TRUE(deviceMetricsParameters(layout).is_null());
+}
+
 }  // namespace
 }  // namespace pdfengine
