@@ -12,17 +12,14 @@ import time
 
 import converters
 import sample_pages
+from results import pdf_pages, verdict
 
 SIZES = (1000, 5000, 20000, 60000)
 RATIO_TARGETS = {20000: 1.0, 60000: 1.5}  # by rows, against wkhtmltopdf
 GROWTH_TARGET = 1.3  # seconds per 1,000 rows at 60,000 rows / at 5,000
 
 
-def verdict(met):
-    return "met" if met else "NOT met"
-
-
-def run(worker, scratch, runs, pdf_pages):
+def run(worker, scratch, runs):
     """Times the series; returns nothing, prints its table."""
     wkhtmltopdf = converters.Wkhtmltopdf()
     everyone = [worker] + ([wkhtmltopdf] if wkhtmltopdf.available() else [])

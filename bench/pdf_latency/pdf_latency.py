@@ -30,7 +30,6 @@ import re
 import shutil
 import signal
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
@@ -43,6 +42,7 @@ import converters  # noqa: E402
 import devtools_pipe  # noqa: E402
 import large_tables  # noqa: E402
 import process_memory  # noqa: E402
+from results import pdf_pages, verdict  # noqa: E402
 import sample_pages  # noqa: E402
 import worker_process  # noqa: E402
 
@@ -52,21 +52,8 @@ DEVTOOLS_RATIO_TARGET = 1.05
 MEMORY_GROWTH_TARGET = 0.10
 
 
-def pdf_pages(path):
-    """The page count pdfinfo reads from a PDF, or None."""
-    done = subprocess.run(["pdfinfo", str(path)], capture_output=True, text=True)
-    for line in done.stdout.splitlines():
-        if line.startswith("Pages:"):
-            return int(line.split(":", 1)[1])
-    return None
-
-
 def kibibytes(n):
     return "%d KiB" % (n // 1024)
-
-
-def verdict(met):
-    return "met" if met else "NOT met"
 
 
 class Timings:
@@ -289,7 +276,7 @@ def main(argv=None):
         if warm in others:
             print_browser_memory(warm.name, warm.processes())
         if args.large_runs:
-            large_tables.run(worker, scratch, args.large_runs, pdf_pages)
+            large_tables.run(worker, scratch, args.large_runs)
         if args.requests:
             serve_many(worker, documents[1], scratch, args.requests)
         return 0
