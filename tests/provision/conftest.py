@@ -123,9 +123,12 @@ class PackHandler(http.server.BaseHTTPRequestHandler):
 
 @pytest.fixture(scope="session")
 def http_server():
-    server = PackServer()
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
+    yield from serving(PackServer())
+
+
+def serving(server):
+    """Serves on a thread of its own for as long as the fixture lasts."""
+    threading.Thread(target=server.serve_forever, daemon=True).start()
     yield server
     server.shutdown()
 
@@ -153,10 +156,7 @@ def https_server(tmp_path_factory):
     context.load_cert_chain(cert, key)
     server.socket = context.wrap_socket(server.socket, server_side=True)
     server.ca = ca
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
-    yield server
-    server.shutdown()
+    yield from serving(server)
 
 
 @pytest.fixture(scope="session")
