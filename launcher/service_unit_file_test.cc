@@ -1,5 +1,6 @@
 // The unit file example must give the launcher time to end the Java program
-// itself: systemd's stop timeout has to be longer than the launcher's.
+// itself (systemd's stop timeout has to be longer than the launcher's), and
+// must stop restarting a service that keeps failing.
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
@@ -29,6 +30,17 @@ TEST(ServiceUnitFileTest, StopsAfterTheLauncherAndOnlyThroughIt) {
   // SIGTERM to the launcher alone: the Java program is stopped by it.
   EXPECT_EQ(settings["KillMode"], "mixed");
   EXPECT_GT(std::stoi(settings["TimeoutStopSec"]), kDefaultStopTimeoutSeconds);
+}
+
+TEST(ServiceUnitFileTest, GivesUpRestartingAServiceThatKeepsFailing) {
+  std::map<std::string, std::string> settings = serviceSettings();
+  ASSERT_FALSE(settings["StartLimitBurst"].empty());
+  ASSERT_FALSE(settings["StartLimitIntervalSec"].empty());
+  // A service that fails at once is started every RestartSec: the limit is
+  // reached only when the interval holds more starts than the burst allows.
+  const int burst = std::stoi(settings["StartLimitBurst"]);
+  EXPECT_GT(burst, 1);
+  EXPECT_GT(std::stoi(settings["StartLimitIntervalSec"]), burst * std::stoi(settings["RestartSec"]));
 }
 
 }  // namespace

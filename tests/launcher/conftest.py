@@ -7,11 +7,13 @@ this machine with the demo application (java/demo).
 import os
 import shutil
 import subprocess
+import tempfile
 from pathlib import Path
 
 import pytest
 
 from demo_app import MAIN_CLASS
+from service_harness import MAIN_CLASS as SERVICE_MAIN_CLASS, NotifyListener, Service, compile_service_classes
 
 BUILD_DIR = Path(os.environ.get("RUK_BUILD_DIR", "build")).resolve()
 CONSOLE = BUILD_DIR / "launcher" / "console"
@@ -144,3 +146,37 @@ def recording_jdk(tmp_path):
             return starts[0]
 
     return Recording
+
+
+@pytest.fixture(scope="session")
+def service_classes(tmp_path_factory):
+    """tests/launcher/service_app compiled with the JDK's javac."""
+    return compile_service_classes(JAVA.parent / "javac", tmp_path_factory.mktemp("service-classes"))
+
+
+@pytest.fixture
+def notify():
+    """A listener on a short path (a socket path must fit 108 bytes)."""
+    with tempfile.TemporaryDirectory(prefix="svc", dir="/tmp") as folder:
+        listener = NotifyListener(f"{folder}/notify")
+        yield listener
+        listener.socket.close()
+
+
+@pytest.fixture
+def service(app, service_classes, notify):
+    """Starts the launcher as a service of the app: service(*java_args, env=...,
+    **ruk_keys) with NOTIFY_SOCKET set to the `notify` listener unless env says
+    otherwise; the .ruk file names this machine's JDK and the service program."""
+    started = []
+
+    def start(*args, env=None, **ruk):
+        ruk.setdefault("current_vm", str(JAVA))
+        app.ruk(main_class=SERVICE_MAIN_CLASS, class_path=str(service_classes), **ruk)
+        service = Service(app, args, {"NOTIFY_SOCKET": notify.address, **(env or {})})
+        started.append(service)
+        return service
+
+    yield start
+    for service in started:
+        service.kill()

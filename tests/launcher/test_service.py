@@ -4,152 +4,15 @@ states it reports on a NOTIFY_SOCKET that the test binds, how a stop request
 Java process outlives the launcher."""
 import os
 import signal
-import socket
-import subprocess
-import tempfile
 import time
-from pathlib import Path
 
 import pytest
 
 from conftest import ERROR_PREFIX, JAVA, empty_registry
+from service_harness import (MAIN_CLASS, PATIENCE, RUNNING, START_PENDING, STOP_PENDING, NotifyListener,
+                             assert_ended_cleanly, java_processes, stopped)
 
-MAIN_CLASS = "svc.ServiceApp"
-START_PENDING = "STATUS=start pending"
-RUNNING = "READY=1\nSTATUS=running"
-STOP_PENDING = "STOPPING=1\nSTATUS=stop pending"
 NO_VM = "Could not find a valid Java virtual machine to load."
-# Long enough for a JVM to start on a busy machine; no test waits this long
-# when the launcher behaves.
-PATIENCE = 60
-
-
-def stopped(code):
-    return f"STATUS=stopped, exit code {code}"
-
-
-@pytest.fixture(scope="session")
-def service_classes(tmp_path_factory):
-    """tests/launcher/service_app compiled with the JDK's javac."""
-    classes = tmp_path_factory.mktemp("service-classes")
-    sources = sorted(str(p) for p in (Path(__file__).parent / "service_app").rglob("*.java"))
-    subprocess.run([str(JAVA.parent / "javac"), "-d", str(classes), *sources], check=True)
-    return classes
-
-
-class NotifyListener:
-    """A datagram socket bound where NOTIFY_SOCKET will point: a path, or an
-    abstract name written with a leading '@'."""
-
-    def __init__(self, address):
-        self.address = address
-        self.socket = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
-        self.socket.bind("\0" + address[1:] if address.startswith("@") else address)
-
-    def receive(self, timeout=PATIENCE):
-        self.socket.settimeout(timeout)
-        return self.socket.recv(4096).decode()
-
-    def expect(self, *messages):
-        for message in messages:
-            assert self.receive() == message
-
-    def expect_silence(self, seconds=0.5):
-        self.socket.settimeout(seconds)
-        try:
-            message = self.socket.recv(4096).decode()
-        except socket.timeout:
-            return
-        pytest.fail(f"unexpected notification {message!r}")
-
-
-def java_processes(app):
-    """Running (not zombie) processes whose command line names the app's .ruk
-    file: the Java programs this launcher started."""
-    found = []
-    for entry in Path("/proc").iterdir():
-        if not entry.name.isdigit():
-            continue
-        try:
-            cmdline = (entry / "cmdline").read_bytes().split(b"\0")
-            state = (entry / "stat").read_text().rsplit(")", 1)[1].split()[0]
-        except OSError:
-            continue
-        if str(app.ruk_path).encode() in cmdline and state != "Z":
-            found.append(int(entry.name))
-    return found
-
-
-class Service:
-    """The launcher started as the service TestSvc, in a session of its own so
-    that a hangup can be sent to it and its Java program together."""
-
-    def __init__(self, app, args, env, name="TestSvc"):
-        self.app = app
-        self.started = app.dir / "started"
-        self.output = app.dir / "service.out"
-        with open(self.output, "wb") as output:
-            self.process = subprocess.Popen(
-                [str(app.exe), "-qmrukservice", name, *args, "--started", str(self.started)],
-                cwd=str(app.dir), env=app.environment(env), stdin=subprocess.DEVNULL,
-                stdout=output, stderr=subprocess.STDOUT, start_new_session=True)
-
-    def wait_for_java(self):
-        """Waits until the Java program has its hooks in place."""
-        deadline = time.monotonic() + PATIENCE
-        while not self.started.exists():
-            assert self.process.poll() is None, self.text()
-            assert time.monotonic() < deadline, "the Java program did not start"
-            time.sleep(0.05)
-
-    def signal(self, number):
-        self.process.send_signal(number)
-
-    def wait(self):
-        return self.process.wait(timeout=PATIENCE)
-
-    def text(self):
-        return self.output.read_text()
-
-    def kill(self):
-        if self.process.poll() is None:
-            os.killpg(self.process.pid, signal.SIGKILL)
-            self.process.wait()
-        for pid in java_processes(self.app):
-            os.kill(pid, signal.SIGKILL)
-
-
-@pytest.fixture
-def notify():
-    """A listener on a short path (a socket path must fit 108 bytes)."""
-    with tempfile.TemporaryDirectory(prefix="svc", dir="/tmp") as folder:
-        listener = NotifyListener(f"{folder}/notify")
-        yield listener
-        listener.socket.close()
-
-
-@pytest.fixture
-def service(app, service_classes, notify):
-    """Starts the launcher as a service of the app: service(*java_args, env=...,
-    **ruk_keys) with NOTIFY_SOCKET set to the `notify` listener unless env says
-    otherwise; the .ruk file names this machine's JDK and the service program."""
-    started = []
-
-    def start(*args, env=None, **ruk):
-        ruk.setdefault("current_vm", str(JAVA))
-        app.ruk(main_class=MAIN_CLASS, class_path=str(service_classes), **ruk)
-        service = Service(app, args, {"NOTIFY_SOCKET": notify.address, **(env or {})})
-        started.append(service)
-        return service
-
-    yield start
-    for service in started:
-        service.kill()
-
-
-def assert_ended_cleanly(service, code):
-    assert service.wait() == code, service.text()
-    assert java_processes(service.app) == []
 
 
 @pytest.mark.parametrize("address, stop", [("path", signal.SIGTERM), ("@abstract", signal.SIGINT)])

@@ -7,6 +7,13 @@
  *   --stubborn       a shutdown hook that never ends: the program ignores a
  *                    request to stop and only a kill ends it
  *   --exit N MS      exits with N after MS milliseconds (else runs until stopped)
+ *   --report FILE    writes what it was given to FILE: "user=" and the user's
+ *                    name, "dir=" and its working directory, "arg=" and each
+ *                    argument (the launcher's two first), "env=" and the name
+ *                    of each environment variable
+ *   --child FILE     starts a program of its own (sleep) and writes its
+ *                    process id to FILE; the program is left to run
+ *   WORD             an argument without "--" is only reported
  *   --started FILE   last of all, writes its process id to FILE, so a test
  *                    knows the hooks are in place
  */
@@ -39,10 +46,19 @@ public final class ServiceApp {
           exitCode = Integer.parseInt(args[++i]);
           exitAfter = Long.parseLong(args[++i]);
           break;
+        case "--report":
+          report(Paths.get(args[++i]), args);
+          break;
+        case "--child":
+          Path childFile = Paths.get(args[++i]);
+          Process child = new ProcessBuilder("sleep", "600").inheritIO().start();
+          write(childFile, Long.toString(child.pid()));
+          break;
         case "--started":
           started = Paths.get(args[++i]);
           break;
         default:
+          if (!args[i].startsWith("--")) break;
           throw new IllegalArgumentException("unknown argument " + args[i]);
       }
     }
@@ -54,6 +70,17 @@ public final class ServiceApp {
       System.exit(exitCode);
     }
     sleepForever();
+  }
+
+  static void report(Path file, String[] args) {
+    StringBuilder text = new StringBuilder();
+    text.append("user=").append(System.getProperty("user.name")).append('\n');
+    text.append("dir=").append(System.getProperty("user.dir")).append('\n');
+    for (String arg : args) text.append("arg=").append(arg).append('\n');
+    for (String name : new java.util.TreeSet<>(System.getenv().keySet())) {
+      text.append("env=").append(name).append('\n');
+    }
+    write(file, text.toString());
   }
 
   static void sleepForever() {
