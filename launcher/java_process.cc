@@ -34,6 +34,12 @@ platform::Process createJavaProcess(const LaunchSettings& settings, const std::w
   // A launcher that ignores the hangup (a service, or one started by nohup)
   // keeps its Java program from ending on it too.
   options.keepIgnoredSignals = {SIGHUP};
+  if (settings.service) {
+    options.newProcessGroup = true;
+    // The thread that starts a service's Java program waits for it to end,
+    // so only the launcher's own end (killed) sends this.
+    options.parentDeathSignal = SIGTERM;
+  }
   if (!settings.workingDirectory.path().empty())
     options.workingDirectory = platform::toUtf8(FilePath::fullPath(settings.workingDirectory.path(), false));
 

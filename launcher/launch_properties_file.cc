@@ -1,5 +1,7 @@
 #include "launcher/launch_properties_file.h"
 
+#include <unistd.h>
+
 #include "launcher/environment.h"
 #include "launcher/launcher_errors.h"
 #include "platform/strings.h"
@@ -65,6 +67,12 @@ const FilePath& LaunchPropertiesFile::path() {
     path_.setPath(platform::toWide(created));
   }
   return path_;
+}
+
+void LaunchPropertiesFile::remove() {
+  if (path_.path().empty()) return;
+  ::unlink(platform::toUtf8(path_.path()).c_str());
+  path_.setPath(L"");
 }
 
 void LaunchPropertiesFile::append(std::string_view lines) {

@@ -1,7 +1,8 @@
 // The launch properties file: a temporary file, one per launcher process, to
 // which the launcher appends escaped "key=value" lines for the Java program
 // (the current VM, the environment, the console redirection hint). Its path is
-// the second launcher argument the Java program receives. It is never deleted.
+// the second launcher argument the Java program receives. It holds the whole
+// environment, so the launcher removes it once the Java program has ended.
 #pragma once
 
 #include <string>
@@ -52,6 +53,9 @@ class LaunchPropertiesFile {
   }
   void appendCurrentVm(std::wstring_view executablePath) { append(currentVmLine(executablePath)); }
   void appendConsoleRedirection() { append(kConsoleRedirectionLines); }
+
+  // Removes the file when it was created; a later use creates a new one.
+  void remove();
 
  private:
   LaunchPropertiesFile() = default;

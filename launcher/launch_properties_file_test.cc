@@ -82,6 +82,11 @@ TEST(LaunchPropertiesFileTest, ProcessFileIsCreatedOnceInTheTemporaryFolder) {
   EXPECT_EQ(created.filename().string().rfind("ruk", 0), 0u);
   EXPECT_TRUE(std::filesystem::is_regular_file(created));
   EXPECT_EQ(std::filesystem::file_size(created), 0u);
+
+  // Removed once its reader has ended; a later use would start a new file.
+  LaunchPropertiesFile::instance().remove();
+  EXPECT_FALSE(std::filesystem::exists(created));
+  LaunchPropertiesFile::instance().remove();
 }
 
 }  // namespace

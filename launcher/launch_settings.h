@@ -40,6 +40,10 @@ struct LaunchSettings {
   bool debugging = false;
   bool backgroundGarbageCollection = false;
   bool compiler = false;
+  // Started by a service: the Java program leads a process group of its own,
+  // so that a stop reaches the programs it starts as well, and it is asked to
+  // end (SIGTERM) when the launcher ends without stopping it (killed).
+  bool service = false;
 
   // The text that ends every Java command line: each launcher argument in
   // double quotes with its backslashes turned into "/", followed by a blank;

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace launcher {
@@ -23,8 +22,7 @@ std::optional<NotifyAddress> parseNotifyAddress(std::string_view value) {
   return result;
 }
 
-NotifySocket NotifySocket::fromEnvironment() {
-  const char* value = std::getenv("NOTIFY_SOCKET");
+NotifySocket NotifySocket::named(const char* value) {
   if (value == nullptr) return NotifySocket(std::nullopt);
   std::optional<NotifyAddress> address = parseNotifyAddress(value);
   if (!address)

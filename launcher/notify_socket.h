@@ -27,10 +27,10 @@ std::optional<NotifyAddress> parseNotifyAddress(std::string_view value);
 
 class NotifySocket {
  public:
-  // The socket NOTIFY_SOCKET names in this process's environment. A value
-  // that is set but unusable is reported once on standard error; the service
-  // then runs without reporting.
-  static NotifySocket fromEnvironment();
+  // The socket named by `value`, NOTIFY_SOCKET's value (null: not set). A
+  // value that is set but unusable is reported once on standard error; the
+  // service then runs without reporting.
+  static NotifySocket named(const char* value);
 
   explicit NotifySocket(std::optional<NotifyAddress> address);
 

@@ -59,6 +59,7 @@ LaunchSettings RUK::fillSettings() const {
                                    .startDirectory = startDirectory_,
                                    .commandLineArguments = commandLine_.arguments,
                                });
+  settings.service = isService();
   return settings;
 }
 
@@ -98,6 +99,9 @@ void RUK::run(bool wait) {
     return;
   }
   if (wait) {
+    // Ctrl+C and Ctrl+\ at a terminal are the Java program's to handle (its
+    // shutdown hooks, its thread dump); the launcher stays to collect it.
+    const platform::TerminalInterruptsIgnored interruptsToJava;
     exitCode_ = static_cast<std::uint32_t>(javaProcess_.wait());
     if (trace::on()) trace::event("java exit code", std::to_wstring(exitCode_));
   }

@@ -4,8 +4,10 @@
 
 #include "launcher/command_line_args.h"
 #include "launcher/console.h"
+#include "launcher/launch_properties_file.h"
 #include "launcher/launcher_errors.h"
 #include "launcher/ruk.h"
+#include "launcher/service_api.h"
 #include "launcher/service_ruk.h"
 #include "launcher/trace.h"
 #include "platform/strings.h"
@@ -29,6 +31,7 @@ void pausePrompt(const PropertiesTable& properties) {
 int run(const std::vector<std::string>& argv) {
   CommandLine commandLine = CommandLine::fromArgv(argv);
   if (commandLine.service) {
+    ServiceApi::instance().takeServiceManagerEnvironment();
     // The service ends the process itself unless it was stopped.
     ServiceRUK::instance(std::move(commandLine)).dispatch();
     return 0;
@@ -48,6 +51,9 @@ int runLauncher(const std::vector<std::string>& argv) {
   trace::startFromEnvironment();
   int exitCode = kFailureExitCode;
   runReportingErrors([&] { exitCode = run(argv); });
+  // The Java program has ended, or none was started: the launch properties
+  // file, which holds the whole environment, has no reader left.
+  LaunchPropertiesFile::instance().remove();
   return exitCode;
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/unique_fd.h"
@@ -80,10 +81,19 @@ int ServiceApi::startDispatcher(const ServiceTableEntry* table) {
   return 1;
 }
 
+void ServiceApi::takeServiceManagerEnvironment() {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (const char* value = std::getenv("NOTIFY_SOCKET")) notifySocketValue_ = value;
+  for (const char* name :
+       {"NOTIFY_SOCKET", "WATCHDOG_USEC", "WATCHDOG_PID", "LISTEN_FDS", "LISTEN_PID", "LISTEN_FDNAMES"})
+    ::unsetenv(name);
+}
+
 StatusHandle ServiceApi::registerHandler(const wchar_t* serviceName, ControlHandler handler) {
   if (serviceName == nullptr || handler == nullptr) return 0;
   std::lock_guard<std::mutex> hold(lock_);
-  notifySocket_ = std::make_unique<NotifySocket>(NotifySocket::fromEnvironment());
+  notifySocket_ = std::make_unique<NotifySocket>(
+      NotifySocket::named(notifySocketValue_ ? notifySocketValue_->c_str() : std::getenv("NOTIFY_SOCKET")));
   handler_ = handler;
   registered_.notify_all();
   return kServiceHandle;

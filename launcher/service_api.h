@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "launcher/notify_socket.h"
 #include "launcher/service_status.h"
@@ -42,6 +44,17 @@ class ServiceApi {
   // blocked in this thread and every thread started from it.
   int startDispatcher(const ServiceTableEntry* table);
 
+  // Takes the service manager's variables out of this process's environment,
+  // so that the Java program and its launch properties file never see them:
+  // they are addressed to the launcher's process (their pids name it), and
+  // only the launcher speaks to the service manager. NOTIFY_SOCKET is kept
+  // for registerHandler. The variables are those of the notification
+  // protocol (NOTIFY_SOCKET, WATCHDOG_USEC, WATCHDOG_PID) and of socket
+  // activation (LISTEN_FDS, LISTEN_PID, LISTEN_FDNAMES: the launcher passes
+  // no descriptor above 2 on). Call it before any other thread is started and
+  // before the environment is first read.
+  void takeServiceManagerEnvironment();
+
   // Registers the control handler of the running service and opens the
   // notification socket. Returns the handle for setStatus.
   StatusHandle registerHandler(const wchar_t* serviceName, ControlHandler handler);
@@ -57,6 +70,8 @@ class ServiceApi {
   std::condition_variable registered_;
   ControlHandler handler_ = nullptr;
   std::unique_ptr<NotifySocket> notifySocket_;
+  // NOTIFY_SOCKET as it was before takeServiceManagerEnvironment.
+  std::optional<std::string> notifySocketValue_;
   bool stopped_ = false;
   bool mainReturned_ = false;
   // Wakes the dispatcher when STOPPED is reported.

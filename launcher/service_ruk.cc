@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "launcher/launch_properties_file.h"
 #include "launcher/launcher_errors.h"
 #include "launcher/run_sequence.h"
 
@@ -53,7 +54,12 @@ class RUKThread {
     }
     if (started) waitUntilEnded(ruk_.javaProcess().pid());
     std::lock_guard<std::mutex> hold(ruk_.lock_);
-    if (started) ruk_.javaProcess().wait();
+    if (started) {
+      // After a stop nothing of the program is left to run: what it started
+      // is killed while its ended leader still holds the group's id.
+      if (ruk_.stopBegun_) ::kill(-ruk_.javaProcess().pid(), SIGKILL);
+      ruk_.javaProcess().wait();
+    }
     ruk_.javaEnded_ = true;
     ruk_.changed_.notify_all();
   }
@@ -115,6 +121,9 @@ void ServiceRUK::start() {
   hold.unlock();
   workerThread.join();
   hold.lock();
+  // The Java program that read the launch properties file has ended (or
+  // never started): the file, which holds the whole environment, goes.
+  LaunchPropertiesFile::instance().remove();
 
   if (startFailed_) {
     status_.win32ExitCode = kStartFailedExitCode;
@@ -157,12 +166,14 @@ void ServiceRUK::stop() {
 void ServiceRUK::endJavaProgram(std::unique_lock<std::mutex>& hold) {
   if (javaEnded_) return;
   // The worker collects the program only while holding the lock, so the pid
-  // still names it here.
-  ::kill(javaProcess().pid(), SIGTERM);
+  // still names it, and its process group, here. The whole group is asked,
+  // as a terminal asks a foreground job.
+  const pid_t group = javaProcess().pid();
+  ::kill(-group, SIGTERM);
   if (changed_.wait_for(hold, std::chrono::seconds(stopTimeoutSeconds_), [this] { return javaEnded_; })) return;
   std::fprintf(stderr, "The Java program did not end within %d s of the stop request; it is killed.\n",
                static_cast<int>(stopTimeoutSeconds_));
-  javaProcess().kill();
+  ::kill(-group, SIGKILL);
   changed_.wait(hold, [this] { return javaEnded_; });
 }
 

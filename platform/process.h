@@ -7,6 +7,7 @@
 // long-running host (a JVM, a service) never collects zombies.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -32,6 +33,13 @@ struct StartOptions {
   // Signals that stay ignored in the child when the caller ignores them (as
   // nohup expects of SIGHUP). Every other signal starts with its default action.
   std::vector<int> keepIgnoredSignals;
+  // The child leads a process group of its own, so that one signal reaches it
+  // and every process it starts.
+  bool newProcessGroup = false;
+  // 0, or the signal the child receives when the thread that started it ends,
+  // however it ends (the whole caller killed included). That thread must then
+  // outlive its wish to keep the child: a service's worker that waits for it.
+  int parentDeathSignal = 0;
 };
 
 class Process {
@@ -73,5 +81,23 @@ Process startProcess(const std::vector<std::string>& argv, const StartOptions& o
 
 // Exit code of a wait status: the code, or 128 + signal.
 int exitCodeOfStatus(int status);
+
+// While it lives, this process ignores the terminal's interrupt and quit
+// signals (SIGINT, SIGQUIT), as system() does while its child runs: the keys
+// reach the whole foreground job, the child decides what they do, and the
+// caller still collects the child when it ends. The signals' earlier actions
+// come back with its end. Start children before or after: they begin with
+// the default actions all the same.
+class TerminalInterruptsIgnored {
+ public:
+  TerminalInterruptsIgnored();
+  ~TerminalInterruptsIgnored();
+  TerminalInterruptsIgnored(const TerminalInterruptsIgnored&) = delete;
+  TerminalInterruptsIgnored& operator=(const TerminalInterruptsIgnored&) = delete;
+
+ private:
+  struct sigaction previousInterrupt_ {};
+  struct sigaction previousQuit_ {};
+};
 
 }  // namespace platform

@@ -1,9 +1,11 @@
 #include "platform/process.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,7 +44,111 @@ std::vector<char*> pointersOf(std::vector<std::string>& strings) {
   return pointers;
 }
 
+// What a child started with fork() does before exec; prepared beforehand, so
+// that the child makes system calls only.
+struct ChildPlan {
+  const char* file;
+  char* const* argv;
+  char* const* envp;
+  bool search;
+  const StartOptions* options;
+  int highestDescriptor;
+  pid_t parent;
+};
+
+// The child's side of startWithFork: the same set-up posix_spawn makes in
+// startProcess, plus the process group and the parent-death signal. On
+// failure writes errno to `report` and ends.
+[[noreturn]] void reportErrnoAndExit(int report) {
+  const int error = errno;
+  while (write(report, &error, sizeof error) < 0 && errno == EINTR) {
+  }
+  _exit(127);
+}
+
+[[noreturn]] void execChild(const ChildPlan& plan, int report) {
+  const StartOptions& options = *plan.options;
+  auto fail = [&report] { reportErrnoAndExit(report); };
+  if (options.newProcessGroup && setpgid(0, 0) < 0) fail();
+  if (options.parentDeathSignal != 0) {
+    if (prctl(PR_SET_PDEATHSIG, options.parentDeathSignal) < 0) fail();
+    // The parent ended before the signal was armed: nobody wants the child.
+    if (getppid() != plan.parent) _exit(127);
+  }
+  // The report pipe moves above every descriptor the child receives and, as
+  // every other descriptor above them, closes at exec.
+  report = fcntl(report, F_DUPFD_CLOEXEC, plan.highestDescriptor + 1);
+  if (report < 0) _exit(127);
+  for (const auto& [from, to] : options.passDescriptors)
+    if (dup2(from, to) < 0) fail();
+  if (close_range(static_cast<unsigned>(plan.highestDescriptor) + 1, ~0U, CLOSE_RANGE_CLOEXEC) < 0) fail();
+  if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) < 0) fail();
+  struct sigaction current {}, byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  for (int signal = 1; signal < NSIG; ++signal) {
+    const bool keep = std::find(options.keepIgnoredSignals.begin(), options.keepIgnoredSignals.end(), signal) !=
+                      options.keepIgnoredSignals.end();
+    if (sigaction(signal, nullptr, &current) < 0) continue;
+    if (keep && current.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &byDefault, nullptr);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (plan.search)
+    execvpe(plan.file, plan.argv, plan.envp);
+  else
+    execve(plan.file, plan.argv, plan.envp);
+  reportErrnoAndExit(report);
+}
+
+// Starts the child with fork(), for what posix_spawn cannot set up: the
+// parent-death signal. *error as for startProcess.
+Process startWithFork(const ChildPlan& plan, int* error) {
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) < 0) {
+    *error = errno;
+    return Process();
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(report[0]);
+    execChild(plan, report[1]);
+  }
+  close(report[1]);
+  if (pid < 0) {
+    *error = errno;
+    close(report[0]);
+    return Process();
+  }
+  int childError = 0;
+  ssize_t got;
+  while ((got = read(report[0], &childError, sizeof childError)) < 0 && errno == EINTR) {
+  }
+  close(report[0]);
+  if (got == static_cast<ssize_t>(sizeof childError)) {
+    Process failed(pid);
+    failed.wait();
+    *error = childError;
+    return Process();
+  }
+  return Process(pid);
+}
+
 }  // namespace
+
+TerminalInterruptsIgnored::TerminalInterruptsIgnored() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &previousInterrupt_);
+  sigaction(SIGQUIT, &ignore, &previousQuit_);
+}
+
+TerminalInterruptsIgnored::~TerminalInterruptsIgnored() {
+  sigaction(SIGINT, &previousInterrupt_, nullptr);
+  sigaction(SIGQUIT, &previousQuit_, nullptr);
+}
 
 int exitCodeOfStatus(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -121,13 +227,24 @@ Process startProcess(const std::vector<std::string>& argv, const StartOptions& o
     *error = ENOENT;
     return Process();
   }
+  int highest = 2;
+  for (const auto& [from, to] : options.passDescriptors) highest = std::max(highest, to);
+  std::vector<std::string> args = argv;
+  std::vector<char*> argp = pointersOf(args);
+  std::vector<std::string> env;
+  std::vector<char*> envp;
+  if (options.environment) {
+    env = *options.environment;
+    envp = pointersOf(env);
+  }
+  const bool search = !options.executable && file.find('/') == std::string::npos;
+  char* const* envArg = options.environment ? envp.data() : environ;
+  if (options.parentDeathSignal != 0)
+    return startWithFork({file.c_str(), argp.data(), envArg, search, &options, highest, getpid()}, error);
+
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  int highest = 2;
-  for (const auto& [from, to] : options.passDescriptors) {
-    posix_spawn_file_actions_adddup2(&actions, from, to);
-    highest = std::max(highest, to);
-  }
+  for (const auto& [from, to] : options.passDescriptors) posix_spawn_file_actions_adddup2(&actions, from, to);
   posix_spawn_file_actions_addclosefrom_np(&actions, highest + 1);
   if (!options.workingDirectory.empty())
     posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
@@ -142,19 +259,14 @@ Process startProcess(const std::vector<std::string>& argv, const StartOptions& o
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attr, &all);
   posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-  std::vector<std::string> args = argv;
-  std::vector<char*> argp = pointersOf(args);
-  std::vector<std::string> env;
-  std::vector<char*> envp;
-  if (options.environment) {
-    env = *options.environment;
-    envp = pointersOf(env);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (options.newProcessGroup) {
+    posix_spawnattr_setpgroup(&attr, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
   }
+  posix_spawnattr_setflags(&attr, flags);
+
   pid_t pid = -1;
-  const bool search = !options.executable && file.find('/') == std::string::npos;
-  char* const* envArg = options.environment ? envp.data() : environ;
   const int rc = search ? posix_spawnp(&pid, file.c_str(), &actions, &attr, argp.data(), envArg)
                         : posix_spawn(&pid, file.c_str(), &actions, &attr, argp.data(), envArg);
   posix_spawnattr_destroy(&attr);

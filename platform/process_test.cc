@@ -17,6 +17,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A child started with a parent-death signal is set up by other code (fork)
+// than one without (posix_spawn): what both must do is tested both ways.
+constexpr int kBothWaysOfStarting[] = {0, SIGTERM};
+
 TEST(ProcessTest, ReturnsTheExitCodeAndSignals) {
   struct Case {
     std::vector<std::string> argv;
@@ -47,12 +51,15 @@ TEST(ProcessTest, KeepsAnIgnoredHangupOnlyWhenAsked) {
   };
   const Case cases[] = {{{SIGHUP}, 7}, {{}, 128 + SIGHUP}};
   for (const Case& c : cases) {
-    StartOptions options;
-    options.keepIgnoredSignals = c.keep;
-    int error = 0;
-    Process p = startProcess({"sh", "-c", "kill -HUP $$; exit 7"}, options, &error);
-    ASSERT_TRUE(p.valid());
-    EXPECT_EQ(p.wait(), c.code) << c.keep.size();
+    for (int deathSignal : kBothWaysOfStarting) {
+      StartOptions options;
+      options.keepIgnoredSignals = c.keep;
+      options.parentDeathSignal = deathSignal;
+      int error = 0;
+      Process p = startProcess({"sh", "-c", "kill -HUP $$; exit 7"}, options, &error);
+      ASSERT_TRUE(p.valid());
+      EXPECT_EQ(p.wait(), c.code) << c.keep.size() << " " << deathSignal;
+    }
   }
   sigaction(SIGHUP, &previous, nullptr);
 }
@@ -73,10 +80,14 @@ TEST(ProcessTest, ReportsErrnoForWhatCannotStart) {
       {{"true"}, bareExecutable},
   };
   for (const Case& c : cases) {
-    int error = 0;
-    Process p = startProcess(c.argv, c.options, &error);
-    EXPECT_FALSE(p.valid());
-    EXPECT_EQ(error, ENOENT) << c.argv[0];
+    for (int deathSignal : kBothWaysOfStarting) {
+      StartOptions options = c.options;
+      options.parentDeathSignal = deathSignal;
+      int error = 0;
+      Process p = startProcess(c.argv, options, &error);
+      EXPECT_FALSE(p.valid());
+      EXPECT_EQ(error, ENOENT) << c.argv[0] << " " << deathSignal;
+    }
   }
 }
 
@@ -105,18 +116,21 @@ TEST(ProcessTest, UsesWorkingDirectoryAndEnvironment) {
   int fd = mkstemp(path);
   ASSERT_GE(fd, 0);
   close(fd);
-  StartOptions options;
-  options.workingDirectory = "/usr";
-  options.environment = std::vector<std::string>{"GREETING=hello"};
-  int error = 0;
-  Process p = startProcess({"/bin/sh", "-c", std::string("echo \"$PWD $GREETING\" > ") + path}, options,
-                           &error);
-  ASSERT_TRUE(p.valid());
-  EXPECT_EQ(p.wait(), 0);
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  EXPECT_EQ(line, "/usr hello");
+  for (int deathSignal : kBothWaysOfStarting) {
+    StartOptions options;
+    options.workingDirectory = "/usr";
+    options.environment = std::vector<std::string>{"GREETING=hello"};
+    options.parentDeathSignal = deathSignal;
+    int error = 0;
+    Process p = startProcess({"/bin/sh", "-c", std::string("echo \"$PWD $GREETING\" > ") + path}, options,
+                             &error);
+    ASSERT_TRUE(p.valid()) << deathSignal;
+    EXPECT_EQ(p.wait(), 0);
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "/usr hello") << deathSignal;
+  }
   unlink(path);
 }
 
@@ -152,12 +166,48 @@ TEST(ProcessTest, ReleasedChildIsReapedNotLeftAZombie) {
 TEST(ProcessTest, OtherDescriptorsAreNotInherited) {
   int fd = open("/dev/null", O_RDONLY);  // not close-on-exec
   ASSERT_GE(fd, 3);
-  int error = 0;
-  std::string probe = "test -e /proc/self/fd/" + std::to_string(fd);
-  Process p = startProcess({"sh", "-c", probe}, {}, &error);
-  ASSERT_TRUE(p.valid());
-  EXPECT_NE(p.wait(), 0);
+  for (int deathSignal : kBothWaysOfStarting) {
+    StartOptions options;
+    options.parentDeathSignal = deathSignal;
+    int error = 0;
+    std::string probe = "test -e /proc/self/fd/" + std::to_string(fd);
+    Process p = startProcess({"sh", "-c", probe}, options, &error);
+    ASSERT_TRUE(p.valid());
+    EXPECT_NE(p.wait(), 0) << deathSignal;
+  }
   close(fd);
+}
+
+// The parent-death signal follows the thread that started the child: when it
+// ends, the child is signalled although the process goes on.
+TEST(ProcessTest, ParentDeathSignalReachesTheChildWhenItsStarterEnds) {
+  StartOptions options;
+  options.parentDeathSignal = SIGTERM;
+  Process child;
+  std::thread starter([&] {
+    int error = 0;
+    child = startProcess({"sleep", "60"}, options, &error);
+  });
+  starter.join();
+  ASSERT_TRUE(child.valid());
+  EXPECT_EQ(child.waitFor(10s), 128 + SIGTERM);
+  child.kill();
+}
+
+TEST(ProcessTest, NewProcessGroupIsLedByTheChild) {
+  for (int deathSignal : kBothWaysOfStarting) {
+    for (bool newGroup : {false, true}) {
+      StartOptions options;
+      options.parentDeathSignal = deathSignal;
+      options.newProcessGroup = newGroup;
+      int error = 0;
+      Process p = startProcess({"sleep", "60"}, options, &error);
+      ASSERT_TRUE(p.valid());
+      EXPECT_EQ(getpgid(p.pid()), newGroup ? p.pid() : getpgrp()) << deathSignal;
+      p.kill();
+      p.wait();
+    }
+  }
 }
 
 }  // namespace

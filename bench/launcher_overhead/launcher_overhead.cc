@@ -198,7 +198,7 @@ void timeInterleaved(std::vector<Contender>& contenders, int runs) {
 int runBenchmark(const Options& options) {
   const TemporaryFolder temporary;
   const fs::path& folder = temporary.path;
-  // The launcher leaves its launch properties file behind, one per run.
+  // Where the launcher writes (and removes) its launch properties file.
   setenv("TMPDIR", folder.c_str(), 1);
 
   const fs::path java = fs::canonical(options.java);

@@ -56,26 +56,28 @@ class NotifyListener:
         pytest.fail(f"unexpected notification {message!r}")
 
 
-def processes_naming(text):
-    """Running (not zombie) processes whose command line holds `text` as one
-    of its arguments."""
+def running(pid):
+    """Whether the process exists and has not ended (a zombie has)."""
+    try:
+        return (Path("/proc") / str(pid) / "stat").read_text().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def java_processes(app):
+    """Running processes whose command line names the app's .ruk file: the
+    Java programs this launcher started."""
     found = []
     for entry in Path("/proc").iterdir():
         if not entry.name.isdigit():
             continue
         try:
             cmdline = (entry / "cmdline").read_bytes().split(b"\0")
-            state = (entry / "stat").read_text().rsplit(")", 1)[1].split()[0]
         except OSError:
             continue
-        if str(text).encode() in cmdline and state != "Z":
+        if str(app.ruk_path).encode() in cmdline and running(entry.name):
             found.append(int(entry.name))
     return found
-
-
-def java_processes(app):
-    """The Java programs this launcher started: they name the app's .ruk file."""
-    return processes_naming(app.ruk_path)
 
 
 def wait_until(condition, what):
@@ -129,5 +131,17 @@ class Service:
 
 
 def assert_ended_cleanly(service, code):
+    """The service ended with `code` and left neither a Java process nor a
+    launch properties file."""
     assert service.wait() == code, service.text()
     assert java_processes(service.app) == []
+    assert list(service.app.tmp.iterdir()) == []
+
+
+def report(path):
+    """What the service program wrote with --report: {key: [values]}."""
+    values = {}
+    for line in path.read_text().splitlines():
+        key, _, value = line.partition("=")
+        values.setdefault(key, []).append(value)
+    return values

@@ -2,12 +2,15 @@
 the .ruk file, the launch properties file it hands over, the working directory
 and the exit code that comes back."""
 import os
+import signal
+import subprocess
 from pathlib import Path
 
 import pytest
 
-from conftest import JAVA, demo_jar, empty_registry
+from conftest import JAVA, SERVICE_MAIN_CLASS, demo_jar, empty_registry
 from demo_app import MAIN_CLASS, demo_args, demo_report
+from service_harness import PATIENCE, wait_until
 
 J2_OPTIONS = ["--add-opens", "java.base/jdk.internal.loader=ALL-UNNAMED", "-Dsun.java2d.uiScale.enabled=false"]
 
@@ -95,7 +98,9 @@ def test_launch_properties_file(app, recording_jdk):
     _, args = recording_jdk.only_start()
     path = launch_properties_path(args)
     assert path.parent == app.tmp and path.name.startswith("ruk")
-    lines = path.read_text().splitlines()
+    # The Java program read the file; once it has ended the file is gone.
+    lines = demo_report(result.stdout).launch_properties
+    assert not path.exists()
     value = "C:\\\\x\\\\caf\\u00e9"
     index = lines.index(f"ruk.nl.env.ruk_e2e_var={value}")
     assert lines[index:index + 3] == [
@@ -106,8 +111,46 @@ def test_launch_properties_file(app, recording_jdk):
     # Three lines for every variable, then the VM that was started.
     assert len(lines) == 3 * len(result.env) + 1
     assert lines[-1] == f"ruk.nl.current.vm={recording_jdk.path}"
-    # The Java program received the file and read the same lines.
-    assert demo_report(result.stdout).launch_properties == lines
+
+
+def not_a_program(folder):
+    path = folder / "jdk" / "bin" / "java"
+    path.parent.mkdir(parents=True)
+    path.write_text("not a program\n")
+    path.chmod(0o644)
+    return path
+
+
+@pytest.mark.parametrize("ending", ["exit 0", "exit 3", "no VM", "cannot start"])
+def test_launch_properties_file_is_removed_when_the_launcher_ends(app, tmp_path, ending):
+    # Each start writes the whole environment to a file of its own: none may
+    # stay, or a restarted service fills the temporary folder with them.
+    vms = {"no VM": None, "cannot start": str(not_a_program(tmp_path))}
+    app.ruk(current_vm=vms.get(ending, str(JAVA)), ruk_nl_valid_vm_list="ALL")
+    code = int(ending.split()[1]) if ending.startswith("exit") else 1
+    result = app.run(*demo_args(exit_code=code), env={"PATH": "/nonexistent",
+                                                      "RUK_REGISTRY": str(empty_registry(tmp_path))})
+    assert result.returncode == code, result.stderr
+    assert list(app.tmp.iterdir()) == []
+
+
+def test_interrupt_at_the_terminal_is_the_java_programs(app, service_classes):
+    # Ctrl+C reaches the whole foreground job: the Java program runs its
+    # shutdown hooks and ends, and the launcher, which waited for it, ends with
+    # its exit code and removes the launch properties file.
+    app.ruk(main_class=SERVICE_MAIN_CLASS, class_path=str(service_classes), current_vm=str(JAVA))
+    hook, started = app.dir / "hook-ran", app.dir / "started"
+    launcher = subprocess.Popen([str(app.exe), "--hook", str(hook), "--started", str(started)], cwd=app.dir,
+                                env=app.environment(), stdin=subprocess.DEVNULL, start_new_session=True)
+    try:
+        wait_until(started.exists, "the Java program did not start")
+        os.killpg(launcher.pid, signal.SIGINT)
+        assert launcher.wait(timeout=PATIENCE) == 128 + signal.SIGINT
+        assert hook.read_text() == "hook ran"
+        assert list(app.tmp.iterdir()) == []
+    finally:
+        if launcher.poll() is None:
+            os.killpg(launcher.pid, signal.SIGKILL)
 
 
 def test_working_directory(app, recording_jdk, tmp_path):

@@ -10,7 +10,7 @@ import pytest
 
 from conftest import ERROR_PREFIX, JAVA, empty_registry
 from service_harness import (MAIN_CLASS, PATIENCE, RUNNING, START_PENDING, STOP_PENDING, NotifyListener,
-                             assert_ended_cleanly, java_processes, stopped)
+                             assert_ended_cleanly, java_processes, report, running, stopped, wait_until)
 
 NO_VM = "Could not find a valid Java virtual machine to load."
 
@@ -142,3 +142,54 @@ def test_unusable_service_names(app, service_classes, notify, name, problem):
     assert result.stderr == ERROR_PREFIX + problem + "\n"
     notify.expect_silence()
     assert java_processes(app) == []
+
+
+SERVICE_MANAGER_VARIABLES = ["NOTIFY_SOCKET", "WATCHDOG_USEC", "WATCHDOG_PID",
+                             "LISTEN_FDS", "LISTEN_PID", "LISTEN_FDNAMES"]
+
+
+def test_the_service_managers_variables_stay_with_the_launcher(app, service, notify):
+    # All of them are addressed to the launcher's process: the Java program
+    # gets none of them, neither in its environment nor in its launch
+    # properties file; other variables pass as before.
+    given = {"WATCHDOG_USEC": "30000000", "WATCHDOG_PID": "1", "LISTEN_FDS": "1", "LISTEN_PID": "1",
+             "LISTEN_FDNAMES": "web", "RUK_E2E_KEPT": "yes"}
+    reported = app.dir / "report"
+    svc = service("--report", str(reported), env=given)
+    notify.expect(START_PENDING, RUNNING)
+    svc.wait_for_java()
+    values = report(reported)
+    assert "RUK_E2E_KEPT" in values["env"]
+    assert [name for name in SERVICE_MANAGER_VARIABLES if name in values["env"]] == []
+    launch_names = {line.split("=", 1)[0] for line in values["launch"]}
+    assert "ruk.nl.env.exact_case.RUK_E2E_KEPT" in launch_names
+    assert [name for name in SERVICE_MANAGER_VARIABLES if f"ruk.nl.env.exact_case.{name}" in launch_names] == []
+    svc.signal(signal.SIGTERM)
+    notify.expect(STOP_PENDING, stopped(0))
+    assert_ended_cleanly(svc, 0)
+
+
+def test_a_stop_reaches_what_the_java_program_started(app, service, notify):
+    child_file = app.dir / "child"
+    svc = service("--child", str(child_file))
+    notify.expect(START_PENDING, RUNNING)
+    svc.wait_for_java()
+    child = int(child_file.read_text())
+    svc.signal(signal.SIGTERM)
+    notify.expect(STOP_PENDING, stopped(0))
+    assert_ended_cleanly(svc, 0)
+    assert not running(child)
+
+
+def test_a_killed_launcher_asks_the_java_program_to_stop(app, service, notify):
+    # Killed outright (no unit ends the rest of its group here), the launcher
+    # cannot stop Java itself: the Java program is sent SIGTERM, so its
+    # shutdown hooks run and it ends.
+    hook = app.dir / "hook-ran"
+    svc = service("--hook", str(hook))
+    notify.expect(START_PENDING, RUNNING)
+    svc.wait_for_java()
+    svc.signal(signal.SIGKILL)
+    svc.wait()
+    wait_until(lambda: java_processes(app) == [], "the Java program outlived its launcher")
+    assert hook.read_text() == "hook ran"

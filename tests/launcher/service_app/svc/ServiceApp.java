@@ -10,7 +10,8 @@
  *   --report FILE    writes what it was given to FILE: "user=" and the user's
  *                    name, "dir=" and its working directory, "arg=" and each
  *                    argument (the launcher's two first), "env=" and the name
- *                    of each environment variable
+ *                    of each environment variable, "launch=" and each line of
+ *                    the launch properties file
  *   --child FILE     starts a program of its own (sleep) and writes its
  *                    process id to FILE; the program is left to run
  *   WORD             an argument without "--" is only reported
@@ -72,13 +73,16 @@ public final class ServiceApp {
     sleepForever();
   }
 
-  static void report(Path file, String[] args) {
+  static void report(Path file, String[] args) throws IOException {
     StringBuilder text = new StringBuilder();
     text.append("user=").append(System.getProperty("user.name")).append('\n');
     text.append("dir=").append(System.getProperty("user.dir")).append('\n');
     for (String arg : args) text.append("arg=").append(arg).append('\n');
     for (String name : new java.util.TreeSet<>(System.getenv().keySet())) {
       text.append("env=").append(name).append('\n');
+    }
+    for (String line : Files.readAllLines(Paths.get(args[1]), StandardCharsets.ISO_8859_1)) {
+      text.append("launch=").append(line).append('\n');
     }
     write(file, text.toString());
   }
