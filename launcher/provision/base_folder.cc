@@ -9,18 +9,42 @@
 namespace launcher {
 namespace {
 
+// One name directly below a folder, read by the system exactly as given: not
+// empty, not "." or "..", and without "/" or a NUL (at which the system would
+// end the name early).
+bool isSingleName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
+}
+
+bool allSingleNames(const std::vector<std::string>& steps) {
+  for (const std::string& step : steps)
+    if (!isSingleName(step)) return false;
+  return true;
+}
+
+// A fresh name for a file or link being made, unique in the process; the
+// callers retry when an entry of the pack already holds it.
+std::string temporaryName() {
+  static std::atomic<unsigned> counter{0};
+  return ".unpack-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
 int openFolderAt(int parent, const char* name) {
   return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 }  // namespace
 
-std::optional<BaseFolder> BaseFolder::open(const std::string& path, int* error) {
+std::optional<BaseFolder> BaseFolder::open(const std::string& givenPath, int* error) {
+  // Without its trailing "/", so that a link at the folder's own name is
+  // refused rather than followed.
+  std::string path = givenPath;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
   if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
     *error = errno;
     return std::nullopt;
   }
-  platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!fd.valid()) {
     *error = errno;
     return std::nullopt;
@@ -44,20 +68,28 @@ platform::UniqueFd BaseFolder::walk(const std::vector<std::string>& steps, std::
 }
 
 int BaseFolder::createFolders(const std::vector<std::string>& steps, std::uint32_t permissions) const {
+  if (!allSingleNames(steps)) return EINVAL;
   int error = 0;
   walk(steps, steps.size(), permissions, &error);
   return error;
 }
 
+platform::UniqueFd BaseFolder::parentOf(const std::vector<std::string>& steps, int* error) const {
+  if (steps.empty() || !allSingleNames(steps)) {
+    *error = EINVAL;
+    return {};
+  }
+  return walk(steps, steps.size() - 1, 0755, error);
+}
+
 int BaseFolder::createFile(const std::vector<std::string>& steps, std::uint32_t permissions, NewFile* file) const {
   int error = 0;
-  platform::UniqueFd folder = walk(steps, steps.size() - 1, 0755, &error);
+  platform::UniqueFd folder = parentOf(steps, &error);
   if (!folder.valid()) return error;
 
-  static std::atomic<unsigned> counter{0};
   const std::string& name = steps.back();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temporary = ".unpack-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    const std::string temporary = temporaryName();
     platform::UniqueFd fd(::openat(folder.get(), temporary.c_str(),
                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions));
     if (fd.valid()) {
@@ -68,6 +100,26 @@ int BaseFolder::createFile(const std::vector<std::string>& steps, std::uint32_t 
       return 0;
     }
     if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+int BaseFolder::createLink(const std::vector<std::string>& steps, const std::string& target) const {
+  int error = 0;
+  const platform::UniqueFd folder = parentOf(steps, &error);
+  if (!folder.valid()) return error;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temporary = temporaryName();
+    if (::symlinkat(target.c_str(), folder.get(), temporary.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      return errno;
+    }
+    if (::renameat(folder.get(), temporary.c_str(), folder.get(), steps.back().c_str()) != 0) {
+      error = errno;
+      ::unlinkat(folder.get(), temporary.c_str(), 0);
+      return error;
+    }
+    return 0;
   }
   return EEXIST;
 }

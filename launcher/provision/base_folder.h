@@ -21,12 +21,15 @@ namespace launcher {
 class BaseFolder {
  public:
   // The folder at `path`, created (one level) when missing. Nothing, with
-  // *error set to the errno value, when it cannot be created or opened.
+  // *error set to the errno value, when it cannot be created or opened, or
+  // is a symbolic link (ELOOP or ENOTDIR: the link is never followed).
   static std::optional<BaseFolder> open(const std::string& path, int* error);
 
   // Creates the folders `steps` below the base, each missing one with
   // `permissions` (the last) or 0755 (those above it). The errno value on
-  // failure (ELOOP or ENOTDIR when a step is a link or a file), else 0.
+  // failure (ELOOP or ENOTDIR when a step is a link or a file; EINVAL when a
+  // step is not one plain name: empty, ".", "..", or holding "/" or a NUL),
+  // else 0.
   int createFolders(const std::vector<std::string>& steps, std::uint32_t permissions) const;
 
   // A file being written at `steps` below the base; it appears under its
@@ -53,14 +56,24 @@ class BaseFolder {
     std::string name_;
   };
 
-  // Starts the file `steps` (at least one) with `permissions`, creating the
-  // folders above it. The errno value on failure, else 0.
+  // Starts the file `steps` (at least one, each one plain name as above) with
+  // `permissions`, creating the folders above it. The errno value on failure,
+  // else 0.
   int createFile(const std::vector<std::string>& steps, std::uint32_t permissions, NewFile* file) const;
+
+  // Makes `steps` (plain names as above) a symbolic link to `target`,
+  // replacing what was at its name, creating the folders above it. The
+  // target is taken as it is: the caller decides which targets are allowed.
+  // The errno value on failure, else 0.
+  int createLink(const std::vector<std::string>& steps, const std::string& target) const;
 
  private:
   explicit BaseFolder(platform::UniqueFd fd) : fd_(std::move(fd)) {}
   // The folder `count` steps down, created as needed; invalid (and *error)
   // when a step cannot be created or is not a real folder.
+  // The folder above the last step, created as needed; invalid (and *error)
+  // when the steps are not plain names or a folder cannot be made.
+  platform::UniqueFd parentOf(const std::vector<std::string>& steps, int* error) const;
   platform::UniqueFd walk(const std::vector<std::string>& steps, std::size_t count, std::uint32_t lastPermissions,
                           int* error) const;
 

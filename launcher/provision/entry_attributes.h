@@ -3,7 +3,7 @@
 // directory, archive); other hosts carry their mode in the high 16 bits.
 // Unix entries keep their permission bits (never set-id or sticky bits);
 // others get 0644, 0444 when read-only, folders 0755. Symbolic-link entries
-// are written as plain files holding the link text.
+// (Unix hosts) are marked as such; their data is the link's target.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@ namespace launcher {
 
 struct EntryMode {
   bool directory = false;
+  bool symbolicLink = false;
   // Permission bits for the file or folder created.
   std::uint32_t permissions = 0644;
 };
@@ -31,5 +32,15 @@ struct ExtendedTimes {
   std::optional<std::int64_t> lastAccess;
 };
 ExtendedTimes extendedTimes(std::string_view extraField);
+
+// An entry's sizes as its central header gives them, with each that is
+// 0xFFFFFFFF taken from its zip64 block (0x0001) in the extra field, where
+// the 64-bit values of such fields follow in order (uncompressed, then
+// compressed). A field the block lacks stays as it was.
+struct EntrySizes {
+  std::uint64_t uncompressed = 0;
+  std::uint64_t compressed = 0;
+};
+EntrySizes entrySizes(EntrySizes header, std::string_view extraField);
 
 }  // namespace launcher

@@ -20,6 +20,7 @@ TEST(EntryAttributesTest, ModesByHost) {
     bool trailingSlash;
     bool directory;
     std::uint32_t permissions;
+    bool symbolicLink = false;
   };
   const Case cases[] = {
       {"dos file", kMadeOnDos, 0x20, false, false, 0644},
@@ -30,7 +31,7 @@ TEST(EntryAttributesTest, ModesByHost) {
       {"unix set-id bits dropped", kMadeOnUnix, 0106755u << 16, false, false, 0755},
       {"unix read-only file", kMadeOnUnix, 0100444u << 16, false, false, 0444},
       {"unix folder keeps owner access", kMadeOnUnix, (0040555u << 16) | 0x10, true, true, 0755},
-      {"unix symbolic link becomes a plain file", kMadeOnUnix, 0120777u << 16, false, false, 0644},
+      {"unix symbolic link", kMadeOnUnix, 0120777u << 16, false, false, 0777, true},
       {"unix entry without mode", kMadeOnUnix, 0, false, false, 0444},
       {"other host writable", kMadeOnMac, 0100644u << 16, false, false, 0644},
       {"other host read-only", kMadeOnMac, 0100444u << 16, false, false, 0444},
@@ -40,6 +41,7 @@ TEST(EntryAttributesTest, ModesByHost) {
     const EntryMode mode = entryMode(c.madeBy, c.attributes, c.trailingSlash);
     EXPECT_EQ(mode.directory, c.directory) << c.what;
     EXPECT_EQ(mode.permissions, c.permissions) << c.what;
+    EXPECT_EQ(mode.symbolicLink, c.symbolicLink) << c.what;
   }
 }
 
@@ -77,6 +79,33 @@ TEST(EntryAttributesTest, ExtendedTimestampBlock) {
   EXPECT_FALSE(extendedTimes(block(0x5455, "\x01\x01\x02")).lastWrite);
   EXPECT_FALSE(extendedTimes("").lastWrite);
   EXPECT_FALSE(extendedTimes(std::string("\x55\x54\xff\x00\x01", 5)).lastWrite);
+}
+
+TEST(EntryAttributesTest, Zip64SizesReplaceTheFieldsMarkedForThem) {
+  auto le64 = [](std::uint64_t value) { return le32(static_cast<std::uint32_t>(value)) + le32(value >> 32); };
+  constexpr std::uint64_t kMarked = 0xFFFFFFFF;
+  struct Case {
+    EntrySizes header;
+    std::string extra;
+    EntrySizes expected;
+  };
+  const std::string uidBlock = block(0x7875, std::string("\x01\x04\0\0\0\0\x04\0\0\0\0", 11));
+  const Case cases[] = {
+      // As zip -fz writes it: only the uncompressed size is marked and given.
+      {{kMarked, 5}, uidBlock + block(0x0001, le64(5)), {5, 5}},
+      {{kMarked, kMarked}, block(0x0001, le64(6ull << 30) + le64(1ull << 32)), {6ull << 30, 1ull << 32}},
+      {{7, kMarked}, block(0x0001, le64(9)), {7, 9}},
+      // Not marked: the block (with an offset only, say) changes nothing.
+      {{7, 3}, block(0x0001, le64(100)), {7, 3}},
+      // Marked without the block, or with a block cut short.
+      {{kMarked, 3}, uidBlock, {kMarked, 3}},
+      {{kMarked, kMarked}, block(0x0001, le64(10)), {10, kMarked}},
+  };
+  for (const Case& c : cases) {
+    const EntrySizes sizes = entrySizes(c.header, c.extra);
+    EXPECT_EQ(sizes.uncompressed, c.expected.uncompressed) << c.header.uncompressed;
+    EXPECT_EQ(sizes.compressed, c.expected.compressed) << c.header.compressed;
+  }
 }
 
 }  // namespace

@@ -18,9 +18,29 @@ inline constexpr std::size_t kMaxEntryNameLength = 259;
 // "..\" or "../" is dropped.
 std::wstring sanitizeEntryName(std::wstring_view name);
 
+// A control character (U+0000 to U+001F, or U+007F) in the name. No file
+// system a runtime is packed on lets one into a file name, and the file
+// system here reads a name only up to its first NUL: such an entry is not
+// unpacked.
+bool holdsControlCharacter(std::wstring_view name);
+
+// The name as it may be shown on one line: control characters as \xNN.
+std::string printableEntryName(std::wstring_view name);
+
 // The folder steps of a sanitised name ("\" and "/" both separate; empty and
-// "." steps are skipped). Nothing when a step is ".." (a name such as "a/.."
-// that the rules above leave): such an entry is not unpacked.
+// "." steps are skipped). Each step is exactly what the file system will
+// read as one name below the previous one. Nothing when a step is ".." (a
+// name such as "a/.." that the rules above leave) or the name holds a control
+// character: such an entry is not unpacked.
 std::optional<std::vector<std::string>> entryPathSteps(std::wstring_view sanitizedName);
+
+// Whether a symbolic link at `linkSteps` (below the base) pointing to
+// `target` is recreated: the target is relative, holds no control
+// character, and is some ".." steps followed by plain names, never climbing
+// above the base. Every folder on the way to the link is a real folder (the
+// unpacking never follows a link), so the leading ".." steps land inside the
+// base, and the names below them are folders, files or links of the same
+// kind: whatever chain of such links the system follows stays inside.
+bool linkStaysInside(const std::vector<std::string>& linkSteps, std::string_view target);
 
 }  // namespace launcher

@@ -43,5 +43,37 @@ TEST(EntryNameTest, FolderStepsRefuseClimbingAndSkipEmptySteps) {
   EXPECT_EQ(entryPathSteps(L"a/..b"), Steps({"a", "..b"}));
 }
 
+TEST(EntryNameTest, NamesWithControlCharactersHaveNoSteps) {
+  using namespace std::string_literals;
+  for (const std::wstring& name : {L"..\0/x"s, L"a\0b"s, L"a\nb"s, L"tab\t"s, L"\x1b[31m"s, L"del\x7f"s})
+    EXPECT_FALSE(entryPathSteps(name)) << printableEntryName(name);
+  EXPECT_EQ(printableEntryName(L"..\0/a\nb\u00e9"s), "..\\x00/a\\x0ab\xc3\xa9");
+  EXPECT_EQ(entryPathSteps(L"caf\u00e9 \u20ac/x"), std::vector<std::string>({"caf\xc3\xa9 \xe2\x82\xac", "x"}));
+}
+
+TEST(EntryNameTest, LinksStayInsideTheBase) {
+  struct Case {
+    std::vector<std::string> link;
+    const char* target;
+    bool inside;
+  };
+  const Case cases[] = {
+      {{"lib", "server", "libjsig.so"}, "../libjsig.so", true},
+      {{"lib", "server", "x"}, "../../bin/java", true},
+      {{"bin", "javac"}, "java", true},
+      {{"a"}, "./b/c", true},
+      {{"lib", "server", "x"}, "../../../etc/passwd", false},
+      {{"x"}, "..", false},
+      {{"lib", "jvm.cfg"}, "/etc/java/jvm.cfg", false},
+      // ".." after a name: that name may itself be a link to a deeper folder.
+      {{"a", "b", "x"}, "up/../..", false},
+      {{"a", "x"}, "b/..", false},
+      {{"a"}, "", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(linkStaysInside(c.link, c.target), c.inside) << c.target;
+  // A NUL would end the target early as the system reads it.
+  EXPECT_FALSE(linkStaysInside({"a"}, std::string_view("b\0/../..", 8)));
+}
+
 }  // namespace
 }  // namespace launcher

@@ -1,5 +1,5 @@
 // The minizip (unzip layer of zlib) functions the VM pack unpacking uses,
-// loaded on first use.
+// loaded on first use; crc32 comes from the zlib minizip itself loads.
 #pragma once
 
 #include <minizip/unzip.h>
@@ -21,7 +21,8 @@ namespace launcher {
   X(goToFilePos, unzGoToFilePos64)                 \
   X(openCurrentFile, unzOpenCurrentFile)           \
   X(readCurrentFile, unzReadCurrentFile)           \
-  X(closeCurrentFile, unzCloseCurrentFile)
+  X(closeCurrentFile, unzCloseCurrentFile)         \
+  X(crc32, crc32)
 
 struct MinizipLibrary {
   RUK_MINIZIP_FUNCTIONS(RUK_DECLARE_FUNCTION)

@@ -11,6 +11,8 @@ namespace launcher {
 namespace {
 
 constexpr std::size_t kOutputBufferSize = 16 * 1024;
+// The longest symbolic link target recreated (the system's own limit).
+constexpr std::uint64_t kMaxLinkTargetBytes = 4095;
 
 std::string systemText(int error) { return std::strerror(error); }
 
@@ -39,7 +41,13 @@ PackEntry describe(const unz_file_info64& info, const std::string& storedName, c
   const ExtendedTimes extended = extendedTimes(extra);
   if (extended.lastWrite) entry.lastWrite = *extended.lastWrite;
   if (extended.lastAccess) entry.lastAccess = *extended.lastAccess;
-  entry.size = info.uncompressed_size;
+  const EntrySizes sizes = entrySizes({info.uncompressed_size, info.compressed_size}, extra);
+  entry.size = sizes.uncompressed;
+  // minizip reads a size in the zip64 block for its own bound only when it
+  // parses that block; where it did not, its bound and its check of the data
+  // are ours to make.
+  entry.checkData = sizes.uncompressed != info.uncompressed_size;
+  entry.crc = static_cast<std::uint32_t>(info.crc);
   entry.encrypted = (info.flag & 1) != 0;
   return entry;
 }
@@ -80,9 +88,10 @@ std::unique_ptr<PackArchive> PackArchive::open(const std::string& path, std::str
       *error = "its entry list cannot be read";
       return nullptr;
     }
-    totalBytes += info.uncompressed_size;
+    PackEntry entry = describe(info, name.substr(0, info.size_filename), extra.substr(0, info.size_file_extra));
+    totalBytes += entry.size;
     if (archive->entries_.size() >= limits.maxEntries || totalBytes > limits.maxTotalBytes ||
-        info.uncompressed_size > limits.maxTotalBytes) {
+        entry.size > limits.maxTotalBytes) {
       *error = "unpacks to more than " + std::to_string(limits.maxTotalBytes) + " bytes or " +
                std::to_string(limits.maxEntries) + " entries";
       return nullptr;
@@ -90,9 +99,9 @@ std::unique_ptr<PackArchive> PackArchive::open(const std::string& path, std::str
     unz64_file_pos position{};
     minizip->getFilePos(handle, &position);
     archive->positions_.push_back(position);
-    archive->entries_.push_back(describe(info, name.substr(0, info.size_filename),
-                                         extra.substr(0, info.size_file_extra)));
+    archive->entries_.push_back(std::move(entry));
   }
+  archive->totalBytes_ = totalBytes;
   return archive;
 }
 
@@ -105,13 +114,17 @@ bool PackArchive::setBaseFolder(const std::string& path, std::string* error) {
 
 bool PackArchive::extract(std::size_t index, std::string* error) {
   const PackEntry& entry = entries_[index];
-  const std::string shownName = platform::toUtf8(entry.name);
+  const std::string shownName = printableEntryName(entry.name);
   if (!base_) {
     *error = "no folder to unpack into";
     return false;
   }
   if (entry.nameTooLong) {
     *error = "the name of an entry is longer than 259 characters";
+    return false;
+  }
+  if (holdsControlCharacter(entry.name)) {
+    *error = shownName + ": the name holds a control character";
     return false;
   }
   const std::optional<std::vector<std::string>> steps = entryPathSteps(entry.name);
@@ -131,12 +144,44 @@ bool PackArchive::extract(std::size_t index, std::string* error) {
     *error = shownName + ": the entry needs a password";
     return false;
   }
+  if (entry.mode.symbolicLink) return extractLink(index, *steps, error);
   return extractFile(index, *steps, error);
+}
+
+bool PackArchive::extractLink(std::size_t index, const std::vector<std::string>& steps, std::string* error) {
+  const PackEntry& entry = entries_[index];
+  const std::string shownName = printableEntryName(entry.name);
+  if (entry.size > kMaxLinkTargetBytes) {
+    *error = shownName + ": the target of the symbolic link is longer than " + std::to_string(kMaxLinkTargetBytes) +
+             " bytes";
+    return false;
+  }
+  std::string target(entry.size, '\0');
+  if (minizip_->goToFilePos(handle_, &positions_[index]) != UNZ_OK ||
+      minizip_->openCurrentFile(handle_) != UNZ_OK) {
+    *error = shownName + ": the entry cannot be read";
+    return false;
+  }
+  const int read = target.empty() ? 0 : minizip_->readCurrentFile(handle_, target.data(), static_cast<unsigned>(target.size()));
+  if (minizip_->closeCurrentFile(handle_) != UNZ_OK || read != static_cast<int>(target.size())) {
+    *error = shownName + ": the entry's data is corrupt";
+    return false;
+  }
+  if (!linkStaysInside(steps, target)) {
+    *error = shownName + ": a symbolic link to " + printableEntryName(platform::toWide(target)) +
+             ", outside the folder it is unpacked into (pack the files it names, not the link)";
+    return false;
+  }
+  if (const int code = base_->createLink(steps, target)) {
+    *error = shownName + ": " + systemText(code);
+    return false;
+  }
+  return true;
 }
 
 bool PackArchive::extractFile(std::size_t index, const std::vector<std::string>& steps, std::string* error) {
   const PackEntry& entry = entries_[index];
-  const std::string shownName = platform::toUtf8(entry.name);
+  const std::string shownName = printableEntryName(entry.name);
   if (minizip_->goToFilePos(handle_, &positions_[index]) != UNZ_OK ||
       minizip_->openCurrentFile(handle_) != UNZ_OK) {
     *error = shownName + ": the entry cannot be read";
@@ -146,14 +191,23 @@ bool PackArchive::extractFile(std::size_t index, const std::vector<std::string>&
   int code = base_->createFile(steps, entry.mode.permissions, &file);
   std::string buffer(kOutputBufferSize, '\0');
   int read = 0;
-  while (code == 0 && (read = minizip_->readCurrentFile(handle_, buffer.data(), buffer.size())) > 0)
+  std::uint64_t written = 0;
+  unsigned long crc = 0;
+  while (code == 0 && written <= entry.size &&
+         (read = minizip_->readCurrentFile(handle_, buffer.data(), buffer.size())) > 0) {
     code = file.write(std::string_view(buffer.data(), static_cast<std::size_t>(read)));
+    written += static_cast<std::uint64_t>(read);
+    if (entry.checkData) crc = minizip_->crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(read));
+  }
   const int closed = minizip_->closeCurrentFile(handle_);
   if (code != 0) {
     *error = shownName + ": " + systemText(code);
     return false;
   }
-  if (read < 0 || closed != UNZ_OK) {
+  // Never more than the entry declares (the bound of the whole archive was
+  // taken from the declared sizes), and all of it.
+  const bool dataMatches = written == entry.size && (!entry.checkData || crc == entry.crc);
+  if (read < 0 || closed != UNZ_OK || !dataMatches) {
     *error = shownName + ": the entry's data is corrupt";
     return false;
   }

@@ -31,7 +31,12 @@ struct PackEntry {
   // extended-timestamp times where it has them.
   std::int64_t lastWrite = 0;
   std::int64_t lastAccess = 0;
+  // The declared unpacked size (64 bits where the entry has a zip64 block).
   std::uint64_t size = 0;
+  std::uint32_t crc = 0;
+  // The size came from the zip64 block: the data's length and CRC are
+  // checked here, minizip checks neither.
+  bool checkData = false;
   bool encrypted = false;
   // Longer than kMaxEntryNameLength: not unpacked.
   bool nameTooLong = false;
@@ -50,6 +55,8 @@ class PackArchive {
                                            const ArchiveLimits& limits = {});
 
   std::size_t entryCount() const { return entries_.size(); }
+  // The sum of the entries' declared unpacked sizes.
+  std::uint64_t totalBytes() const { return totalBytes_; }
   const PackEntry& entry(std::size_t index) const { return entries_[index]; }
 
   // Entries are unpacked below `path`, which is created (one level) when
@@ -57,19 +64,23 @@ class PackArchive {
   bool setBaseFolder(const std::string& path, std::string* error);
 
   // Unpacks one entry: a folder is created with its missing parents; a file
-  // is inflated in pieces of 16 KiB and replaces what was at its name. False,
-  // with *error, when the entry is refused (a name that climbs out, a
+  // is inflated in pieces of 16 KiB and replaces what was at its name; a
+  // symbolic link is recreated when it stays inside the base folder
+  // (linkStaysInside). False, with *error, when the entry is refused (a name
+  // that climbs out or holds a control character, a link that leads out, a
   // password) or cannot be read or written; nothing is then left at its name.
   bool extract(std::size_t index, std::string* error);
 
  private:
   PackArchive(const MinizipLibrary* minizip, void* handle) : minizip_(minizip), handle_(handle) {}
   bool extractFile(std::size_t index, const std::vector<std::string>& steps, std::string* error);
+  bool extractLink(std::size_t index, const std::vector<std::string>& steps, std::string* error);
 
   const MinizipLibrary* minizip_;
   void* handle_;
   std::vector<PackEntry> entries_;
   std::vector<unz64_file_pos> positions_;
+  std::uint64_t totalBytes_ = 0;
   std::optional<BaseFolder> base_;
 };
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -97,12 +99,85 @@ TEST_F(PackArchiveTest, HostileNamesWriteNothingOutsideTheBase) {
   EXPECT_TRUE(fs::is_regular_file(base() / absolute.substr(1)));
 }
 
-TEST_F(PackArchiveTest, SymbolicLinkEntriesBecomePlainFiles) {
-  EXPECT_EQ(unpack({unixFile("link", (outside() / "target").string(), 0120777)}), std::vector<bool>{true});
+// A stored name may hold bytes the zip writer's C string cannot: the names
+// are written with "*" in their place, then the bytes are swapped in the file.
+// Longer names go first, so that a shorter one never matches inside them.
+void storeNamesWithBytes(const std::string& path, std::vector<std::string> names) {
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  std::string bytes = readFile(path);
+  for (const std::string& name : names) {
+    std::string placeholder = name;
+    std::replace_if(placeholder.begin(), placeholder.end(), [](char c) { return c >= 0 && c < 0x20; }, '*');
+    for (std::size_t at = bytes.find(placeholder); at != std::string::npos; at = bytes.find(placeholder, at + 1))
+      bytes.replace(at, name.size(), name);
+  }
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST_F(PackArchiveTest, NamesWithControlCharactersAreRefused) {
+  std::ofstream(outside() / "victim") << "keep";
+  using namespace std::string_literals;
+  const std::vector<std::string> names = {"..\0/outside/victim"s, "..\0/..\0/outside/victim"s, "bin/a\nb"s,
+                                          "tab\there"s, "esc\x1b[31m"s};
+  std::vector<ZipEntryForTest> entries;
+  for (const std::string& name : names) entries.push_back(unixFile(name, "evil"));
+  entries.push_back(unixFile("bin/java", "fine"));
+  for (ZipEntryForTest& entry : entries)
+    std::replace_if(entry.name.begin(), entry.name.end(), [](char c) { return c >= 0 && c < 0x20; }, '*');
+  writeZipForTest(archivePath(), entries);
+  storeNamesWithBytes(archivePath(), names);
+
+  std::unique_ptr<PackArchive> archive = PackArchive::open(archivePath(), &error_);
+  ASSERT_TRUE(archive) << error_;
+  ASSERT_TRUE(archive->setBaseFolder(base().string(), &error_)) << error_;
+  ASSERT_EQ(archive->entryCount(), names.size() + 1);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_FALSE(archive->extract(i, &error_)) << i;
+    EXPECT_TRUE(error_.ends_with(": the name holds a control character")) << error_;
+  }
+  EXPECT_EQ(error_.find('\x1b'), std::string::npos) << "shown as \\x1b, not sent to the terminal";
+  EXPECT_TRUE(archive->extract(names.size(), &error_)) << error_;
+  EXPECT_EQ(readFile(outside() / "victim"), "keep");
+  EXPECT_EQ(tree(outside()), std::set<std::string>{"victim"});
+  EXPECT_EQ(tree(base()), (std::set<std::string>{"bin", "bin/java"}));
+}
+
+// Below the name rules: the folder writer takes only steps that the system
+// reads as one name each, so no step can end early at a NUL or climb.
+TEST_F(PackArchiveTest, TheFolderWriterTakesOnlyPlainNames) {
+  int code = 0;
+  const std::optional<BaseFolder> folder = BaseFolder::open(base().string(), &code);
+  ASSERT_TRUE(folder) << code;
+  using namespace std::string_literals;
+  for (const std::string& step : {".."s, "."s, ""s, "..\0"s, "a/b"s, "../outside"s}) {
+    BaseFolder::NewFile file;
+    EXPECT_EQ(folder->createFile({step, "x"}, 0644, &file), EINVAL) << step;
+    EXPECT_EQ(folder->createFolders({"ok", step}, 0755), EINVAL) << step;
+  }
   expectNothingOutsideTheBase();
-  EXPECT_FALSE(fs::is_symlink(base() / "link"));
-  EXPECT_EQ(readFile(base() / "link"), (outside() / "target").string());
-  EXPECT_EQ(fs::status(base() / "link").permissions(), fs::perms(0644));
+  EXPECT_EQ(tree(base()), std::set<std::string>());
+}
+
+TEST_F(PackArchiveTest, SymbolicLinksAreRecreatedOnlyInsideTheBase) {
+  const std::string absolute = (outside() / "target").string();
+  const std::vector<bool> results = unpack({
+      unixFile("lib/libjsig.so", "library", 0100755),
+      unixFile("lib/server/libjsig.so", "../libjsig.so", 0120777),
+      unixFile("bin/up", "../..", 0120777),
+      unixFile("abs", absolute, 0120777),
+      unixFile("mid", "lib/../../outside/target", 0120777),
+      // Written through nothing: the later entry replaces the link itself.
+      unixFile("release", "lib/libjsig.so", 0120777),
+      unixFile("release", "the release file"),
+  });
+  EXPECT_EQ(results, (std::vector<bool>{true, true, false, false, false, true, true}));
+  expectNothingOutsideTheBase();
+  EXPECT_EQ(fs::read_symlink(base() / "lib/server/libjsig.so"), "../libjsig.so");
+  EXPECT_EQ(readFile(base() / "lib/server/libjsig.so"), "library");
+  EXPECT_EQ(readFile(base() / "lib/libjsig.so"), "library");
+  EXPECT_FALSE(fs::is_symlink(base() / "release"));
+  EXPECT_EQ(readFile(base() / "release"), "the release file");
+  for (const char* refused : {"bin/up", "abs", "mid"}) EXPECT_FALSE(fs::exists(fs::symlink_status(base() / refused))) << refused;
 }
 
 TEST_F(PackArchiveTest, LinksPlantedAtTheTargetAreNeverFollowed) {
