@@ -44,12 +44,13 @@ def test_java_ending_by_itself(service, notify, code, messages):
 def test_unknown_controls_and_the_hangup_change_nothing(service, notify):
     svc = service()
     notify.expect(START_PENDING, RUNNING)
-    svc.wait_for_java()
+    java = svc.wait_for_java()
     svc.signal(signal.SIGUSR1)
     svc.signal(signal.SIGUSR2)
-    # The hangup of a closing terminal or session reaches the whole group,
-    # the Java program included.
+    # The hangup of a closing session reaches every process group in it: the
+    # launcher's and the Java program's own.
     os.killpg(svc.process.pid, signal.SIGHUP)
+    os.killpg(java, signal.SIGHUP)
     notify.expect_silence(1.0)
     assert svc.process.poll() is None, svc.text()
     assert len(java_processes(svc.app)) == 1
