@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "launcher/notify_socket.h"
-#include "launcher/service_status.h"
+#include "launcher/service/notify_socket.h"
+#include "launcher/service/service_status.h"
 
 namespace launcher {
 

@@ -1,4 +1,4 @@
-#include "launcher/service_api.h"
+#include "launcher/service/service_api.h"
 
 #include <errno.h>
 #include <poll.h>

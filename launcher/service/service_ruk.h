@@ -12,7 +12,7 @@
 #include <mutex>
 
 #include "launcher/ruk.h"
-#include "launcher/service_api.h"
+#include "launcher/service/service_api.h"
 
 namespace launcher {
 

@@ -1,4 +1,4 @@
-#include "launcher/notify_socket.h"
+#include "launcher/service/notify_socket.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "launcher/service_ruk.h"
+#include "launcher/service/service_ruk.h"
 
 #include <errno.h>
 #include <signal.h>

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "launcher/service_status.h"
+#include "launcher/service/service_status.h"
 
 namespace launcher {
 namespace {

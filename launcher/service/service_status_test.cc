@@ -1,4 +1,4 @@
-#include "launcher/service_status.h"
+#include "launcher/service/service_status.h"
 
 #include <signal.h>
 
