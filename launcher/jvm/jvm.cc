@@ -10,6 +10,7 @@
 #include "launcher/launcher_errors.h"
 #include "launcher/message_table.h"
 #include "launcher/version_resource.h"
+#include "platform/executable_image.h"
 #include "platform/host.h"
 #include "platform/strings.h"
 
@@ -80,6 +81,8 @@ std::unique_ptr<JVM> jvmForExecutable(const FilePath& executable, const LaunchSe
   const JvmKind kind = described.kind();
   std::wstring vendor = described.vendor();
   auto record = std::make_unique<J2VM>(version, std::move(home), std::move(vendor), kind, settings);
+  // What the executable's header says, as the searches read it.
+  record->architecture = platform::is64BitImageFile(executable.hostPath()) ? 1 : 0;
   record->describedFrom = std::move(source);
   return record;
 }

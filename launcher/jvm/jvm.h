@@ -46,7 +46,8 @@ class JVM {
   // "Sun", "IBM" or "Microsoft".
   std::wstring vendor;
   JvmKind kind;
-  // 1 for a 64-bit VM found by a search that tells; otherwise 0.
+  // 1 for a 64-bit VM (as its executable's header or the registry view it
+  // was found in tells); otherwise 0.
   int architecture = 0;
   // Where the version and vendor came from (a release file, a version
   // resource, a registry key), for the trace.
@@ -84,7 +85,8 @@ class MSJVM : public J1VM {
 
 // The record for a VM given as the path of its executable: always a J2VM,
 // described from the executable (version, home, kind, vendor) without running
-// it, with a copy of `settings`.
+// it, with a copy of `settings`; its architecture read from the executable's
+// header.
 std::unique_ptr<JVM> jvmForExecutable(const FilePath& executable, const LaunchSettings& settings);
 
 }  // namespace launcher

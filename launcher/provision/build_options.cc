@@ -72,4 +72,9 @@ bool BuildOptions::allowsUncheckedDownload() const {
   return text(L"build.without.vm.allow.unchecked.download") == L"true";
 }
 
+std::uint64_t BuildOptions::maxPackBytes() const {
+  const std::int32_t megabytes = integer(L"build.without.vm.pack.max.megabytes", 0);
+  return megabytes > 0 ? static_cast<std::uint64_t>(megabytes) << 20 : kDefaultMaxPackBytes;
+}
+
 }  // namespace launcher

@@ -16,6 +16,11 @@ namespace launcher {
 
 // Where a VM pack comes from and how it is checked: one URL with its checksum
 // switch and expected MD5.
+// A runtime pack is a few hundred MiB (a whole JDK zipped is about 200):
+// 1 GiB leaves room for any of them and bounds what a server can make the
+// launcher write.
+inline constexpr std::uint64_t kDefaultMaxPackBytes = 1ull << 30;
+
 struct VmPackSource {
   std::wstring url;
   // The checksum switch is exactly "true".
@@ -58,6 +63,10 @@ class BuildOptions {
   // accepted only when "build.without.vm.allow.unchecked.download" is
   // exactly "true".
   bool allowsUncheckedDownload() const;
+  // Our own key: the largest VM pack fetched, in bytes, from
+  // "build.without.vm.pack.max.megabytes" (a positive count of MiB);
+  // kDefaultMaxPackBytes when absent or not a positive number.
+  std::uint64_t maxPackBytes() const;
 
  private:
   std::wstring text(std::wstring_view key) const { return properties_.get(key); }

@@ -15,12 +15,16 @@
 
 namespace launcher {
 
+// A Java runtime holds a few thousand entries and a few hundred megabytes (a
+// whole JDK unpacks to about 350 MB): 2 GiB bounds what a small pack of
+// highly compressible entries can make the launcher write.
+inline constexpr std::uint64_t kDefaultMaxUnpackedBytes = 2ull << 30;
+
 // Bounds on what one archive may unpack to: a zip bomb or an archive of
-// endless tiny entries is refused before anything is written. A Java
-// runtime holds a few thousand entries and a few hundred megabytes.
+// endless tiny entries is refused before anything is written.
 struct ArchiveLimits {
   std::uint64_t maxEntries = 100'000;
-  std::uint64_t maxTotalBytes = 4ull << 30;
+  std::uint64_t maxTotalBytes = kDefaultMaxUnpackedBytes;
 };
 
 struct PackEntry {

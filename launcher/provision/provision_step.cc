@@ -69,7 +69,8 @@ std::unique_ptr<JVM> runProvisioningStep(const BuildOptions& options, const Prov
             return traced(step, [&] {
               return installVmPack(source, {.startDirectory = context.startDirectory,
                                             .allowUnchecked = options.allowsUncheckedDownload(),
-                                            .silent = context.silent},
+                                            .silent = context.silent,
+                                            .maxPackBytes = options.maxPackBytes()},
                                    context.settings);
             });
           },

@@ -145,6 +145,15 @@ TEST(BuildOptionsTest, UncheckedDownloadNeedsOurKeyExactly) {
   EXPECT_TRUE(optionsFrom("build.without.vm.allow.unchecked.download=true\n").allowsUncheckedDownload());
 }
 
+TEST(BuildOptionsTest, MaximumPackSizeInMegabytes) {
+  EXPECT_EQ(optionsFrom("").maxPackBytes(), kDefaultMaxPackBytes);
+  EXPECT_EQ(optionsFrom("build.without.vm.pack.max.megabytes=3000\n").maxPackBytes(), 3000ull << 20);
+  for (const char* refused : {"0", "-5", "many"})
+    EXPECT_EQ(optionsFrom("build.without.vm.pack.max.megabytes=" + std::string(refused) + "\n").maxPackBytes(),
+              kDefaultMaxPackBytes)
+        << refused;
+}
+
 TEST(BuildPropertiesPathTest, OnlyForTheHostSuffixOrExe) {
   EXPECT_EQ(buildPropertiesPath(FilePath(L"/opt/app/hello"))->path(), L"/opt/app/jvmspecs/jvmspecs.properties");
   EXPECT_EQ(buildPropertiesPath(FilePath(L"/opt/app/hello.EXE"))->path(),

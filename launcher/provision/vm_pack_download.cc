@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -30,17 +31,24 @@ struct Transfer {
   const CurlLibrary* curl;
   CURL* easy;
   const ProvisionConsole& console;
-  std::string path;
+  // Where the data is written until the pack is whole.
+  std::string partPath;
   bool http;
-  platform::UniqueFd file;
+  const DownloadLimits& limits;
+  platform::UniqueFd file{};
   // The HTTP status that refused the pack; 0 while none did.
   long refusedStatus = 0;
   // The errno value of a failed create or write; 0 while none failed.
   int fileError = 0;
-  ProgressMarks marks;
+  std::uint64_t received = 0;
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+  bool tooLarge = false;
+  bool tooSlow = false;
+  ProgressMarks marks{};
 
   bool openFile() {
-    file.reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    ::unlink(partPath.c_str());
+    file.reset(::open(partPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!file.valid()) fileError = errno;
     return file.valid();
   }
@@ -73,9 +81,34 @@ struct Transfer {
       }
       if (!transfer->openFile()) return 0;
     }
+    if (bytes > transfer->limits.maxBytes - transfer->received) {
+      transfer->tooLarge = true;
+      return 0;
+    }
+    transfer->received += bytes;
     if (!transfer->write(data, bytes)) return 0;
     transfer->console.say(transfer->marks.add(bytes));
     return bytes;
+  }
+
+  // Called by libcurl about once a second: gives up a transfer slower on
+  // average than the limit once twice the stall time has passed.
+  static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - transfer->started).count();
+    if (seconds <= 2.0 * static_cast<double>(transfer->limits.stallSeconds)) return 0;
+    transfer->tooSlow =
+        static_cast<double>(transfer->received) < seconds * static_cast<double>(transfer->limits.minAverageBytesPerSecond);
+    return transfer->tooSlow ? 1 : 0;
+  }
+};
+
+// The partial file of a transfer, removed unless the transfer succeeded.
+struct PartialFile {
+  const std::string& path;
+  bool keep = false;
+  ~PartialFile() {
+    if (!keep) ::unlink(path.c_str());
   }
 };
 
@@ -119,6 +152,10 @@ CURLcode configure(Options& options, const std::string& url, bool http, bool htt
       .set(CURLOPT_CONNECTTIMEOUT, limits.connectSeconds)
       .set(CURLOPT_LOW_SPEED_LIMIT, 1L)
       .set(CURLOPT_LOW_SPEED_TIME, limits.stallSeconds)
+      .set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes))
+      .set(CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress)
+      .set(CURLOPT_XFERINFODATA, transfer)
+      .set(CURLOPT_NOPROGRESS, 0L)
       .set(CURLOPT_SSL_VERIFYPEER, 1L)
       .set(CURLOPT_SSL_VERIFYHOST, 2L);
   if (const char* bundle = environmentValue("CURL_CA_BUNDLE")) {
@@ -168,11 +205,21 @@ bool downloadVmPack(const std::wstring& url, const std::wstring& destination, co
   }
 
   const bool http = transport == PackTransport::kHttp;
-  Transfer transfer{.curl = curl, .easy = easy, .console = console, .path = path, .http = http, .file = {},
-                    .refusedStatus = 0, .fileError = 0, .marks = {}};
+  const std::string partPath = path + ".part";
+  PartialFile partial{partPath};
+  Transfer transfer{.curl = curl, .easy = easy, .console = console, .partPath = partPath, .http = http,
+                    .limits = limits};
   Options options(curl, easy);
   CURLcode result = configure(options, platform::toUtf8(url), http, isAuthenticatedTransport(url), &transfer, limits);
   if (result == CURLE_OK) result = curl->easyPerform(easy);
+  if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
+    console.say("\nThe VM pack is larger than the " + std::to_string(limits.maxBytes) +
+                " bytes allowed (build.without.vm.pack.max.megabytes)\n");
+  if (transfer.tooSlow)
+    console.say("\nThe VM pack arrives slower than " + std::to_string(limits.minAverageBytesPerSecond / 1024) +
+                " KiB/s on average\n");
+  if (result == CURLE_TOO_MANY_REDIRECTS)
+    console.say("\nThe server redirected more than " + std::to_string(limits.maxRedirects) + " times\n");
 
   // Before any data: the answer or the connection refused the pack.
   const bool dataStarted = transfer.file.valid() || transfer.fileError != 0;
@@ -204,6 +251,12 @@ bool downloadVmPack(const std::wstring& url, const std::wstring& destination, co
     console.say("\nAttempt to download VM failed" + codeLine("\nWininet Error code: %ld\n", result));
     return false;
   }
+  transfer.file.reset();
+  if (::rename(partPath.c_str(), path.c_str()) != 0) {
+    console.say("\nCould not write the VM pack to " + path + ": " + std::strerror(errno) + "\n");
+    return false;
+  }
+  partial.keep = true;
   console.say(transfer.marks.finish());
   return true;
 }

@@ -14,11 +14,25 @@ namespace launcher {
 std::wstring intermediateFolder(const std::wstring& packPath);
 
 // Unpacks `packPath` into `target` (created one level deep when missing).
-// False when the pack or its vm.zip cannot be read, vm.zip is missing, or any
+// False when the pack or its vm.zip cannot be read, vm.zip is missing, a
+// stage would unpack more than the free space of its file system, or any
 // entry of either stage cannot be unpacked (the reason is printed, unless
 // silent). On success vm.zip, vm.properties and the then empty intermediate
-// folder are removed; after a failure what was unpacked stays.
+// folder are removed. After a failure nothing that was unpacked stays: the
+// intermediate folder goes, and so does the target once its stage began.
+// While the target is being written a marker file beside the pack says so,
+// for removeProvisioningLeftovers.
 bool extractVmPack(const std::wstring& packPath, const std::wstring& target, const ProvisionConsole& console,
                    const ArchiveLimits& limits = {});
+
+// Removes what an earlier provisioning that failed or was killed left in
+// the pack's folder `packFolder`: partial packs ("*.vm.part"), the
+// intermediate folder, and `target` when its unpacking never finished. Only
+// to be called by the one launcher provisioning the installation.
+void removeProvisioningLeftovers(const std::wstring& packFolder, const std::wstring& target);
+
+// Removes `path` with everything below it; a symbolic link is removed
+// itself, never followed.
+void removeTree(const std::wstring& path);
 
 }  // namespace launcher

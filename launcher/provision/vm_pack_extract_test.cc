@@ -67,11 +67,59 @@ TEST_F(VmPackExtractTest, TheIntermediateFolderGoesWhenItIsEmpty) {
   EXPECT_FALSE(fs::exists(root() / "jvmspecs" / "downloadIntermediary"));
 }
 
-TEST_F(VmPackExtractTest, APackWithoutVmZipLeavesWhatItUnpacked) {
+TEST_F(VmPackExtractTest, AFailedStageLeavesNothingItUnpacked) {
   writePack({unixFile("vm.properties", "x=1"), unixFile("other", "o")});
-  EXPECT_FALSE(extract());
-  EXPECT_TRUE(fs::exists(root() / "jvmspecs" / "downloadIntermediary" / "other"));
+  EXPECT_FALSE(extract());  // no vm.zip
+  EXPECT_FALSE(fs::exists(root() / "jvmspecs" / "downloadIntermediary"));
   EXPECT_FALSE(fs::exists(target()));
+
+  // The runtime's stage fails at its last entry: the files before it go too.
+  fs::create_directories(root() / "resource");
+  writePack({unixFile("vm.zip", zipBytes(root() / "scratch.zip",
+                                         {unixFile("bin/java", "#!", 0100755), unixFile("release", "x"),
+                                          unixFile("..", "refused")}))});
+  EXPECT_FALSE(extract());
+  EXPECT_FALSE(fs::exists(target()));
+  EXPECT_FALSE(fs::exists(root() / "jvmspecs" / "downloadIntermediary"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(root() / "jvmspecs"), fs::directory_iterator()), 1);  // the pack
+}
+
+TEST_F(VmPackExtractTest, LeftoversOfAKilledRunAreRemoved) {
+  const std::wstring folder = platform::toWide(pack().parent_path().string());
+  const std::wstring targetText = platform::toWide(target().string()) + L"/";
+  fs::create_directories(target() / "bin");
+  std::ofstream(target() / "bin" / "java") << "#!";
+  std::ofstream(pack().string() + ".part") << "half a pack";
+  std::ofstream(pack()) << "a whole pack";
+  fs::create_directories(root() / "jvmspecs" / "downloadIntermediary");
+  std::ofstream(root() / "jvmspecs" / "downloadIntermediary" / ".unpack-1-0") << "half a vm.zip";
+
+  // The runtime finished unpacking: it stays.
+  removeProvisioningLeftovers(folder, targetText);
+  EXPECT_FALSE(fs::exists(pack().string() + ".part"));
+  EXPECT_FALSE(fs::exists(root() / "jvmspecs" / "downloadIntermediary"));
+  EXPECT_TRUE(fs::exists(pack()));
+  EXPECT_TRUE(fs::exists(target() / "bin" / "java"));
+
+  // The runtime's unpacking never finished: it goes, and a link in it is
+  // removed, not followed.
+  std::ofstream(root() / "jvmspecs" / ".runtime-incomplete");
+  fs::create_directories(root() / "elsewhere");
+  std::ofstream(root() / "elsewhere" / "keep") << "keep";
+  fs::create_directory_symlink(root() / "elsewhere", target() / "lib");
+  removeProvisioningLeftovers(folder, targetText);
+  EXPECT_FALSE(fs::exists(target()));
+  EXPECT_FALSE(fs::exists(root() / "jvmspecs" / ".runtime-incomplete"));
+  EXPECT_TRUE(fs::exists(root() / "elsewhere" / "keep"));
+}
+
+TEST_F(VmPackExtractTest, ALinkAtTheIntermediateFolderIsNotFollowed) {
+  fs::create_directories(root() / "resource");
+  fs::create_directories(root() / "elsewhere");
+  fs::create_directory_symlink(root() / "elsewhere", root() / "jvmspecs" / "downloadIntermediary");
+  writePack({unixFile("vm.zip", zipBytes(root() / "scratch.zip", {unixFile("bin/java", "#!", 0100755)}))});
+  EXPECT_FALSE(extract());
+  EXPECT_TRUE(fs::is_empty(root() / "elsewhere"));
 }
 
 TEST_F(VmPackExtractTest, UnreadableArchivesFail) {

@@ -1,11 +1,16 @@
 #include "launcher/provision/vm_pack_install.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "launcher/provision/file_md5.h"
 #include "launcher/provision/provision_console.h"
+#include "launcher/provision/provisioning_lock.h"
 #include "launcher/provision/vm_pack_download.h"
 #include "launcher/provision/vm_pack_extract.h"
 #include "launcher/provision/vm_pack_url.h"
@@ -32,6 +37,18 @@ bool refusesUncheckedPack(const VmPackSource& source, const PackInstallation& in
       "build.without.vm.allow.unchecked.download=true to accept it unchecked.\n",
       stderr);
   return true;
+}
+
+// Why the runtime's `java` cannot be started; empty when it is an executable
+// regular file (or a link inside the runtime to one).
+std::string javaProblem(const std::wstring& java) {
+  if (java.empty()) return "it holds neither bin/java nor jre/bin/java";
+  const std::string path = platform::toUtf8(java);
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return path + ": " + std::strerror(errno);
+  if (!S_ISREG(status.st_mode)) return path + " is not a regular file";
+  if (::access(path.c_str(), X_OK) != 0) return path + " has no execute permission";
+  return {};
 }
 
 }  // namespace
@@ -70,7 +87,19 @@ std::unique_ptr<JVM> installVmPack(const VmPackSource& source, const PackInstall
     return nullptr;
   }
   const std::wstring pack = *folder + platform::kDirSeparator + vmPackFileName(source.url);
-  if (!downloadVmPack(source.url, pack, console)) return nullptr;
+  // The download folder exists, so one of the two targets' parents does.
+  const std::wstring target = extractionTarget(installation.startDirectory).value_or(L"");
+  std::string error;
+  const std::optional<ProvisioningLock> lock = ProvisioningLock::take(*folder, console, &error);
+  if (!lock) {
+    console.say("\nCould not lock the folder of the VM pack: " + error + "\n");
+    return nullptr;
+  }
+  if (!target.empty()) removeProvisioningLeftovers(*folder, target);
+
+  DownloadLimits downloadLimits;
+  downloadLimits.maxBytes = installation.maxPackBytes;
+  if (!downloadVmPack(source.url, pack, console, downloadLimits)) return nullptr;
 
   if (source.checksumApplies) {
     console.say(L"\nVerifying the downloaded JVM with MD5 checksum specified\n");
@@ -83,13 +112,22 @@ std::unique_ptr<JVM> installVmPack(const VmPackSource& source, const PackInstall
   }
 
   console.say(L"\nExtracting VM Pack. Please wait!!!\n");
-  // The download folder exists, so one of the two targets' parents does.
-  const std::wstring target = extractionTarget(installation.startDirectory).value_or(L"");
+  ArchiveLimits archiveLimits;
+  archiveLimits.maxTotalBytes = std::max(kDefaultMaxUnpackedBytes, 2 * installation.maxPackBytes);
   std::unique_ptr<JVM> vm;
-  if (!target.empty() && extractVmPack(pack, target, console)) {
-    console.say(L"\nExtracted the JVM pack successfully!!\n");
-    vm = jvmForExecutable(FilePath(unpackedJavaPath(target)), settings);
-  } else {
+  bool extracted = !target.empty() && extractVmPack(pack, target, console, archiveLimits);
+  if (extracted) {
+    const std::wstring java = unpackedJavaPath(target);
+    if (const std::string problem = javaProblem(java); !problem.empty()) {
+      console.say("\nThe runtime in the VM pack cannot be started: " + problem + "\n");
+      removeTree(target);
+      extracted = false;
+    } else {
+      console.say(L"\nExtracted the JVM pack successfully!!\n");
+      vm = jvmForExecutable(FilePath(java), settings);
+    }
+  }
+  if (!extracted) {
     console.say(L"\nCould not extract the downloaded VM pack. Installer exiting...");
   }
   ::unlink(platform::toUtf8(pack).c_str());

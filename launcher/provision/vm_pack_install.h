@@ -20,6 +20,9 @@ struct PackInstallation {
   // A pack over plain HTTP or FTP without a checksum is accepted.
   bool allowUnchecked = false;
   bool silent = false;
+  // The largest pack fetched; what it may unpack to is twice that, and at
+  // least kDefaultMaxUnpackedBytes.
+  std::uint64_t maxPackBytes = kDefaultMaxPackBytes;
 };
 
 // <start>/Windows/jvmspecs when that folder exists, else
@@ -35,9 +38,11 @@ std::optional<std::wstring> extractionTarget(const std::wstring& startDirectory)
 std::wstring unpackedJavaPath(const std::wstring& target);
 
 // The VM of the pack at `source`, with `settings`; nothing when the pack is
-// refused, cannot be fetched, fails its checksum or cannot be unpacked (each
-// said on the console unless silent). A pack whose runtime has no java still
-// gives a record (for the empty path), whose start then fails.
+// refused, cannot be fetched, fails its checksum, cannot be unpacked, or its
+// runtime's java is not an executable file (each said on the console unless
+// silent). One launcher at a time provisions an installation (the others
+// wait), and it first removes what a provisioning that failed or was killed
+// left behind.
 std::unique_ptr<JVM> installVmPack(const VmPackSource& source, const PackInstallation& installation,
                                    const LaunchSettings& settings);
 

@@ -47,12 +47,18 @@ def zip_folder(folder, prefix=""):
 
 
 def make_pack(entries):
-    """A VM pack: a zip archive of {name: bytes}."""
+    """A VM pack: a zip archive of {name: bytes}. Names may hold NUL bytes,
+    which zipfile cuts names at: they are written as "*" and then put back
+    into the archive's bytes (a name's CRC covers none of it)."""
     buffer = io.BytesIO()
     with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
         for name, data in entries.items():
-            archive.writestr(name, data)
-    return buffer.getvalue()
+            archive.writestr(name.replace("\0", "*"), data)
+    data = buffer.getvalue()
+    for name in entries:
+        if "\0" in name:
+            data = data.replace(name.replace("\0", "*").encode(), name.encode())
+    return data
 
 
 def md5(data):
@@ -82,7 +88,9 @@ class PackServer(http.server.ThreadingHTTPServer):
 class PackHandler(http.server.BaseHTTPRequestHandler):
     """Serves server.files; a name starting with "redirect/" answers 302 to
     the rest of it (a path or a whole URL), "truncated/" promises twice the bytes it sends, "stall/"
-    sends a little and then nothing for STALL_SECONDS."""
+    sends a little and then nothing for STALL_SECONDS, "slow/" sends the file in 20 pieces over two
+    seconds, "loop/" redirects to itself, "endless/" sends zeros without a length until the client
+    leaves, "huge/" declares 2 GiB, "trickle/" sends a kilobyte a second."""
 
     def log_message(self, *args):
         pass
@@ -90,6 +98,37 @@ class PackHandler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         path = self.path.lstrip("/")
         self.server.requests.append(path)
+        if path.startswith("loop/"):
+            self.send_response(302)
+            self.send_header("Location", "/" + path)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if path.startswith(("endless/", "huge/", "trickle/")):
+            self.send_response(200)
+            if not path.startswith("endless/"):
+                self.send_header("Content-Length", str(2 << 30 if path.startswith("huge/") else 100 << 20))
+            self.end_headers()
+            chunk = b"\0" * (1024 if path.startswith("trickle/") else 65536)
+            try:
+                while True:
+                    self.wfile.write(chunk)
+                    if path.startswith("trickle/"):
+                        time.sleep(1)
+            except OSError:
+                self.close_connection = True
+            return
+        if path.startswith("slow/"):
+            data = self.server.files[path[len("slow/"):]]
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            piece = len(data) // 20 + 1
+            for start in range(0, len(data), piece):
+                self.wfile.write(data[start:start + piece])
+                self.wfile.flush()
+                time.sleep(0.1)
+            return
         if path.startswith("redirect/"):
             self.send_response(302)
             target = path[len("redirect/"):]
@@ -242,7 +281,16 @@ class Installer:
             "build_without_vm_not_found_download_url_md5Checksum_value": checksum,
         })
 
-    def run(self, *args, env=None, timeout=120):
+    def leftovers(self):
+        """What provisioning left in the download folder besides its lock file."""
+        return sorted(p.name for p in self.downloads.iterdir() if p.name != "vm-pack.lock")
+
+    def start(self, *args, env=None):
+        """The launcher started without waiting for it."""
+        return subprocess.Popen([str(self.exe), *args], cwd=str(self.root), env=self.environment(env),
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+    def environment(self, env=None):
         environment = dict(os.environ)
         environment.update(TMPDIR=str(self.tmp), LC_ALL="C.UTF-8", RUK_REGISTRY=str(self.registry),
                            PATH=os.pathsep.join(self.path))
@@ -250,8 +298,31 @@ class Installer:
         for name in ("http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy", "ftp_proxy"):
             environment.pop(name, None)
         environment.update(env or {})
-        return subprocess.run([str(self.exe), *args], cwd=str(self.root), env=environment,
+        return environment
+
+    def run(self, *args, env=None, timeout=120):
+        return subprocess.run([str(self.exe), *args], cwd=str(self.root), env=self.environment(env),
                               stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=timeout)
+
+
+@pytest.fixture
+def small_file_system():
+    """Mounts a tmpfs of `size` at a folder (skipped with the reason where
+    mounting is not allowed); each is unmounted at the end."""
+    mounted = []
+
+    def mount(folder, size):
+        folder.mkdir(parents=True, exist_ok=True)
+        result = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", str(folder)],
+                                capture_output=True, text=True)
+        if result.returncode != 0:
+            pytest.skip(f"cannot mount a small file system here: {result.stderr.strip()}")
+        mounted.append(folder)
+        return folder
+
+    yield mount
+    for folder in reversed(mounted):
+        subprocess.run(["umount", "-l", str(folder)], check=False)
 
 
 @pytest.fixture

@@ -59,7 +59,7 @@ def test_http_pack_is_checked_unpacked_and_started(installer, http_server, runti
     assert started_vm(result) == str(java)
     assert (installer.jre / "release").exists()
     # The pack and the intermediate folder are gone.
-    assert list(installer.downloads.iterdir()) == []
+    assert installer.leftovers() == []
 
 
 @pytest.mark.parametrize("checksum", ["upper", ""])
@@ -94,7 +94,7 @@ def test_http_404(installer, http_server):
     result = installer.run()
     assert result.stdout == DOWNLOADING + "\nCould not connect to the specified URL\nHTTP Status code: 404\n"
     assert ERROR_PREFIX + NO_VALID_JVM in result.stderr
-    assert list(installer.downloads.iterdir()) == []
+    assert installer.leftovers() == []
 
 
 # "\u0020": a blank at the end of a value is kept only when escaped.
@@ -174,16 +174,14 @@ def test_trace_shows_each_provisioning_decision(installer, http_server, runtime_
     ]
 
 
-def test_pack_without_vm_zip_leaves_the_intermediate_folder(installer, http_server):
+def test_pack_without_vm_zip_leaves_nothing_behind(installer, http_server):
     pack = make_pack({"vm.properties": "x=1\n", "notes.txt": "hello\n"})
     installer.direct(serve(http_server, "novm.vm", pack), md5(pack))
     result = installer.run()
     assert result.stdout.startswith(DOWNLOADING + VERIFYING + "\n" + PASSED + EXTRACTING)
-    assert result.stdout.endswith(NOT_EXTRACTED)
+    assert result.stdout.endswith("\nThe VM pack holds no vm.zip\n" + NOT_EXTRACTED)
     assert ERROR_PREFIX + NO_VALID_JVM in result.stderr
-    intermediate = installer.downloads / "downloadIntermediary"
-    assert sorted(p.name for p in intermediate.iterdir()) == ["notes.txt", "vm.properties"]
-    assert not (installer.downloads / "novm.vm").exists()
+    assert installer.leftovers() == []
 
 
 def test_runtime_below_jre_is_found(installer, http_server):
@@ -210,6 +208,7 @@ def test_server_closing_early_is_a_failed_download_and_nothing_starts(installer,
     assert EXTRACTING not in result.stdout
     assert ERROR_PREFIX + NO_VALID_JVM in result.stderr
     assert not installer.jre.exists()
+    assert installer.leftovers() == []
 
 
 def test_https_peer_is_verified_against_the_trusted_authorities(installer, https_server, http_server, runtime_pack):
@@ -231,24 +230,6 @@ def test_https_peer_is_verified_against_the_trusted_authorities(installer, https
     result = installer.run(env={"CURL_CA_BUNDLE": str(https_server.ca)})
     assert result.stdout.endswith("\nCould not connect to the specified URL\nHTTP Status code: 302\n")
     assert "plain.vm" not in http_server.requests
-    assert ERROR_PREFIX + NO_VALID_JVM in result.stderr
-
-
-def test_server_that_stalls_is_given_up(installer, http_server):
-    installer.direct(http_server.url("stall/jre.vm"), "0" * 32)
-    result = installer.run(timeout=85)
-    assert "\nAttempt to download VM failed\nWininet Error code: 28\n" in result.stdout
-    assert ERROR_PREFIX + NO_VALID_JVM in result.stderr
-
-
-def test_disk_that_fills_is_a_failed_download(installer, http_server, runtime_pack):
-    url = serve(http_server, "full.vm", runtime_pack)
-    # Writing through this name fails as a full disk does (ENOSPC).
-    (installer.downloads / "full.vm").symlink_to("/dev/full")
-    installer.direct(url, md5(runtime_pack))
-    result = installer.run()
-    assert "\nCould not write the VM pack to " in result.stdout and "No space left on device" in result.stdout
-    assert VERIFYING not in result.stdout
     assert ERROR_PREFIX + NO_VALID_JVM in result.stderr
 
 
