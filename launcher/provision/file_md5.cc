@@ -46,8 +46,10 @@ std::optional<std::string> computeFileMd5(const std::string& path, std::FILE* ou
   }
   ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
-  const CryptoLibrary* crypto = CryptoLibrary::load();
+  std::string loadError;
+  const CryptoLibrary* crypto = CryptoLibrary::load(&loadError);
   if (crypto == nullptr) {
+    std::fprintf(out, "The checksum cannot be computed without libcrypto: %s\n", loadError.c_str());
     std::fprintf(out, "CryptAcquireContext failed: %d\n", ELIBACC);
     return std::nullopt;
   }

@@ -190,7 +190,9 @@ bool downloadVmPack(const std::wstring& url, const std::wstring& destination, co
   }
 
   const PackTransport transport = packTransport(url);
-  const CurlLibrary* curl = CurlLibrary::load();
+  std::string loadError;
+  const CurlLibrary* curl = CurlLibrary::load(&loadError);
+  if (curl == nullptr) console.say("\nThe VM pack cannot be fetched without libcurl: " + loadError + "\n");
   CURL* easy = curl != nullptr ? curl->easyInit() : nullptr;
   if (easy == nullptr) {
     console.say("\nAttempt to connect to internet failed." + codeLine("\nWininet Error code: %ld\n", CURLE_FAILED_INIT));

@@ -209,3 +209,26 @@ def test_the_trace_reads_the_provisioned_vm_as_64_bit(installer, http_server, ru
     result = installer.run(*demo_args(0), env={"RUK_TRACE": "1"})
     described = [line for line in result.stderr.splitlines() if str(installer.jre / "bin" / "java") + " home" in line]
     assert described and all(" 64-bit" in line for line in described), result.stderr
+
+
+@pytest.mark.parametrize("library, line", [
+    ("libcurl.so.4", "\nThe VM pack cannot be fetched without libcurl: "),
+    ("libminizip.so.1", "\nCould not unpack "),
+])
+def test_a_missing_library_is_named(installer, http_server, runtime_pack, library, line):
+    """The library is hidden in a mount namespace of the launcher's own (skipped where that is not allowed)."""
+    found = subprocess.run(["/sbin/ldconfig", "-p"], capture_output=True, text=True).stdout
+    path = next((text.split(" => ")[1] for text in found.splitlines() if text.strip().startswith(library + " ")), None)
+    unshare, mount = shutil.which("unshare"), shutil.which("mount")
+    if path is None or unshare is None or mount is None:
+        pytest.skip(f"{library}, unshare or mount not found")
+    installer.direct(serve(http_server, "nolib.vm", runtime_pack), md5(runtime_pack))
+    hidden = subprocess.run(
+        [unshare, "--mount", "/bin/sh", "-c", f'{mount} --bind /dev/null "$0" && exec "$@"', os.path.realpath(path),
+         str(installer.exe)], cwd=str(installer.root), env=installer.environment(), stdin=subprocess.DEVNULL,
+        capture_output=True, text=True, timeout=60)
+    if "mount:" in hidden.stderr or "unshare:" in hidden.stderr:
+        pytest.skip(f"cannot hide {library}: {hidden.stderr.strip()}")
+    assert line in hidden.stdout, hidden.stdout
+    assert library in hidden.stdout.split(line, 1)[1].split("\n", 1)[0]
+    assert ERROR_PREFIX + NO_VALID_JVM in hidden.stderr
