@@ -62,7 +62,7 @@ install(FILES service/standard_descriptors.h DESTINATION ${KSV_INSTALL_DATADIR})
 install(EXPORT ksvTargets NAMESPACE ksv:: DESTINATION ${KSV_INSTALL_CMAKEDIR})
 configure_package_config_file(cmake/ksvConfig.cmake.in ${CMAKE_BINARY_DIR}/packaging/ksvConfig.cmake
     INSTALL_DESTINATION ${KSV_INSTALL_CMAKEDIR}
-    PATH_VARS KSV_INSTALL_IDLDIR)
+    PATH_VARS KSV_INSTALL_IDLDIR CMAKE_INSTALL_LIBDIR)
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/packaging/ksvConfigVersion.cmake
     VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/ksvConfig.cmake

@@ -43,15 +43,36 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
-# Libraries from the binaries themselves; what the deliverables start comes on
-# top: the PDF library drives a headless Chromium and hands it fonts through
-# fontconfig. A Java VM is what the launcher and the JNI libraries are for, but
-# the launcher can fetch one. Building a host service needs the ORB's headers
-# and IDL compiler.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "chromium-headless-shell | chromium, fontconfig")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "default-jre-headless | java-runtime-headless")
+# Depends: the libraries the binaries link, and what the deliverables start:
+# the PDF library drives a headless Chromium and hands it fonts through
+# fontconfig. Recommends: what only some uses need, and apt installs unless
+# told not to. A Java VM is what the launcher and the JNI libraries are for,
+# but the launcher can fetch one; fetching, checking and unpacking a VM pack
+# loads libcurl, libcrypto and minizip at that moment only, so no binary links
+# them; the folder dialog's helper needs GTK, which a server does without (the
+# dialog then answers as if cancelled and says what is missing). The libraries
+# are read when cpack runs (cmake/PackageDepends.cmake), from these binaries.
+# Building a host service needs the ORB's headers and IDL compiler.
+set(ruk_required_binaries console pdfconvert VarnoQDL qdl-browser-guard procstart64 folderpick64 ksv
+    ksv-manager)
+list(TRANSFORM ruk_required_binaries REPLACE "(.+)" "$<TARGET_FILE:\\1>")
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/packaging/CPackDepends.cmake CONTENT
+"set(RUK_REQUIRED_BINARIES \"${ruk_required_binaries}\")
+set(RUK_DIALOG_BINARIES \"$<TARGET_FILE:folderpick64-dialog>\")
+set(RUK_DEPENDS \"chromium-headless-shell | chromium, fontconfig\")
+set(RUK_RECOMMENDS \"default-jre-headless | java-runtime-headless, libcurl4, libssl3, libminizip1\")
+set(RUK_SHLIBDEPS_DIR \"${CMAKE_BINARY_DIR}/packaging/shlibdeps\")
+include(\"${PROJECT_SOURCE_DIR}/cmake/PackageDepends.cmake\")
+")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/packaging/CPackDepends.cmake)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libomniorb4-dev, omniidl, cmake, pkg-config")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# The package lists /opt/ruk-native and below, never /opt: dpkg would take it
+# for the package's own folder and remove it with the package when empty.
+set(CPACK_RUK_UNLIST_FOLDERS ./opt/)
+set(CPACK_RUK_UNLIST_COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/packaging/debian/unlist_folders.py)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageUnlistFolders.cmake)
 
 include(CPack)

@@ -238,7 +238,11 @@ std::wstring registryViewPath(std::wstring_view path, RegistryView view) {
   if (startsWithIgnoringCase(rest, L"\\Wow6432Node") &&
       (rest.size() == 1 + kWow6432Node.size() || rest[1 + kWow6432Node.size()] == L'\\'))
     return std::wstring(path);
-  return std::wstring(path.substr(0, kSoftware.size())) + L"\\" + std::wstring(kWow6432Node) + std::wstring(rest);
+  // Appended to one string: GCC 12 with _FORTIFY_SOURCE warns, wrongly, on
+  // the string moves that a chain of + makes.
+  std::wstring viewPath(path.substr(0, kSoftware.size()));
+  viewPath.append(L"\\").append(kWow6432Node).append(rest);
+  return viewPath;
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/process.h"
 #include "platform/unique_fd.h"
@@ -40,10 +42,20 @@ std::optional<std::string> runFolderDialog(const std::string& helperPath, std::s
   platform::Process helper =
       platform::startProcess({helperPath, "--", std::string(title)}, options, &error);
   writeEnd.reset();
-  if (!helper.valid()) return std::nullopt;
+  if (!helper.valid()) {
+    std::fprintf(stderr, "folderpick64: the folder dialog cannot start: %s: %s\n", helperPath.c_str(),
+                 std::strerror(error));
+    return std::nullopt;
+  }
 
   std::string answer = readAll(readEnd.get());
-  if (helper.wait() != kChosen || answer.empty()) return std::nullopt;
+  const int exitCode = helper.wait();
+  if (exitCode == kNotLoaded)
+    std::fprintf(stderr,
+                 "folderpick64: the folder dialog cannot run: %s could not load its libraries; it needs GTK 3 "
+                 "(Debian package libgtk-3-0)\n",
+                 helperPath.c_str());
+  if (exitCode != kChosen || answer.empty()) return std::nullopt;
   return answer;
 }
 

@@ -14,12 +14,15 @@ namespace folderpick {
 // written once before the helper exits with kChosen.
 inline constexpr int kAnswerDescriptor = 3;
 
-// The helper's exit codes.
-enum HelperExit : int { kChosen = 0, kCancelled = 1, kNoDisplay = 2, kUsage = 64 };
+// The helper's exit codes; kNotLoaded is the dynamic loader's, when the
+// helper's libraries (GTK 3) are not installed.
+enum HelperExit : int { kChosen = 0, kCancelled = 1, kNoDisplay = 2, kUsage = 64, kNotLoaded = 127 };
 
 // Starts `helperPath` with the title, waits until its dialog closes and
 // returns the chosen folder's path (the bytes of the file name), or nothing
-// when the user cancelled, there is no display or the helper failed.
+// when the user cancelled, there is no display or the helper failed. A helper
+// that cannot start, or whose libraries are missing, is reported in one line
+// on standard error.
 std::optional<std::string> runFolderDialog(const std::string& helperPath, std::string_view title);
 
 }  // namespace folderpick

@@ -63,9 +63,25 @@ TEST_F(DialogRunnerTest, ReturnsTheAnswerOnlyWhenTheHelperReportsAChoice) {
 
 TEST_F(DialogRunnerTest, MissingHelperGivesNothingAndNoDescriptorStaysOpen) {
   const int before = openDescriptors();
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(runFolderDialog(std::string(dir_) + "/missing", "t"), std::nullopt);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "folderpick64: the folder dialog cannot start: " + std::string(dir_) +
+                "/missing: No such file or directory\n");
   EXPECT_EQ(runFolderDialog(helper_, "/x"), "/x");
   EXPECT_EQ(openDescriptors(), before);
+}
+
+// The loader ends a program whose libraries are missing with 127: a server
+// without GTK learns why the dialog never shows.
+TEST_F(DialogRunnerTest, HelperWithoutItsLibrariesIsReported) {
+  setenv("HELPER_EXIT", "127", 1);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(runFolderDialog(helper_, "/x"), std::nullopt);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("could not load its libraries; it needs GTK 3 (Debian package libgtk-3-0)"),
+            std::string::npos)
+      << said;
 }
 
 }  // namespace

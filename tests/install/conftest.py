@@ -26,8 +26,9 @@ def prefix(tmp_path_factory):
 
 @pytest.fixture
 def clean_env(tmp_path):
-    """An environment that names neither the build nor the source tree."""
-    env = {k: v for k, v in os.environ.items() if k not in ("RUK_BUILD_DIR", "RUK_SOURCE_DIR")}
+    """An environment that names neither the build nor the source tree, and
+    leaves the search for libraries to what the programs carry."""
+    env = {k: v for k, v in os.environ.items() if k not in ("RUK_BUILD_DIR", "RUK_SOURCE_DIR", "LD_LIBRARY_PATH")}
     env["TMPDIR"] = str(tmp_path)
     env["XDG_DATA_HOME"] = str(tmp_path / "appdata")
     env.pop("DISPLAY", None)
