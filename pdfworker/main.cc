@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   }
   if (argc < 2) {
     std::fputs(pdfworker::kNoPortMessage, stdout);
+    std::fputs(kUsage, stderr);
     return 0;
   }
   if (argc < 3) {

@@ -1,5 +1,6 @@
 #include "pdfworker/parent_watch.h"
 
+#include <errno.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -22,8 +23,9 @@ std::optional<char> processStateFromStat(std::string_view stat) {
 }
 
 bool isProcessAlive(pid_t pid) {
-  // 0 and negative ids name process groups, not a parent.
-  if (pid <= 0 || ::kill(pid, 0) != 0) return false;
+  // 0 and negative ids name process groups, not a parent. EPERM says the
+  // process exists: a server running as another user is still there.
+  if (pid <= 0 || (::kill(pid, 0) != 0 && errno != EPERM)) return false;
   std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
   std::stringstream text;
   text << file.rdbuf();

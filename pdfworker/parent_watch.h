@@ -12,8 +12,8 @@ namespace pdfworker {
 // The state letter of a /proc/<pid>/stat text ('R', 'S', 'Z', ...).
 std::optional<char> processStateFromStat(std::string_view stat);
 
-// Alive: a positive pid that signals can reach (kill(pid, 0) succeeds) and
-// that is not a zombie.
+// Alive: a positive pid that names a process (kill(pid, 0) succeeds, or fails
+// only because the process belongs to another user) that is not a zombie.
 bool isProcessAlive(pid_t pid);
 
 // Starts the watch; when it finds the parent gone it ends the whole process

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -75,13 +76,27 @@ const Table* findTable(const QdlCoreHFT& core, const char* name, uint32_t first,
   }
 }
 
+// One line on standard error: the library's full path (the path is taken
+// from the current folder, which a worker started elsewhere gets wrong) and
+// the loader's reason, without the loader's own copy of the path.
+void reportLoadFailure(const std::string& path, std::string reason) {
+  const std::string prefix = path + ": ";
+  if (reason.rfind(prefix, 0) == 0) reason.erase(0, prefix.size());
+  std::error_code ignored;
+  const std::string full = std::filesystem::absolute(path, ignored).lexically_normal().string();
+  std::fprintf(stderr, "pdfconvert: cannot load the PDF library %s: %s\n", full.c_str(), reason.c_str());
+}
+
 }  // namespace
 
 PdfLibrary::PdfLibrary(std::string path) : path_(std::move(path)) {}
 
 bool PdfLibrary::initialise(const FontSettings& fonts) {
   handle_ = ::dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle_ == nullptr) return false;
+  if (handle_ == nullptr) {
+    reportLoadFailure(path_, ::dlerror());
+    return false;
+  }
   auto init = reinterpret_cast<QDLInitProc>(::dlsym(handle_, QDL_INIT_NAME));
   auto term = reinterpret_cast<QDLTermProc>(::dlsym(handle_, QDL_TERM_NAME));
   auto getCore = reinterpret_cast<QDLGetCoreHFTProc>(::dlsym(handle_, QDL_GET_CORE_HFT_NAME));

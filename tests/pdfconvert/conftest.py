@@ -33,9 +33,10 @@ def free_port():
 class Worker:
     """A pdfconvert process and what it printed."""
 
-    def __init__(self, args, cwd, env, out_path, reader_gone=False):
+    def __init__(self, args, cwd, env, out_path, reader_gone=False, runner=()):
         """reader_gone: standard output is a pipe whose reading end is closed
-        once the worker runs, as when the server that read it went away."""
+        once the worker runs, as when the server that read it went away.
+        runner: put before the worker's command (to start it as another user)."""
         self.port = int(args[0]) if args else None
         self._out_path = out_path
         self._out = open(out_path, "wb")
@@ -44,12 +45,12 @@ class Worker:
         self._err = open(out_path.with_suffix(".err"), "wb")
         if reader_gone:
             read_end, write_end = os.pipe()
-            self.proc = subprocess.Popen([str(PDFCONVERT), *args], cwd=cwd, env=env,
+            self.proc = subprocess.Popen([*runner, str(PDFCONVERT), *args], cwd=cwd, env=env,
                                          stdout=write_end, stderr=self._err)
             os.close(write_end)
             os.close(read_end)
         else:
-            self.proc = subprocess.Popen([str(PDFCONVERT), *args], cwd=cwd, env=env,
+            self.proc = subprocess.Popen([*runner, str(PDFCONVERT), *args], cwd=cwd, env=env,
                                          stdout=self._out, stderr=self._err)
 
     def wait_listening(self, limit=30):
@@ -82,6 +83,11 @@ class Worker:
         self._out.flush()
         return pathlib.Path(self._out_path).read_bytes().decode("utf-8", "replace")
 
+    def errors(self):
+        """What the worker (and its library) wrote to standard error."""
+        self._err.flush()
+        return pathlib.Path(self._err.name).read_bytes().decode("utf-8", "replace")
+
     def stop(self):
         if self.proc.poll() is None:
             self.proc.kill()
@@ -111,15 +117,16 @@ def worker_env(tmp_path):
 
 @pytest.fixture
 def start_worker(tmp_path, worker_env):
-    """start_worker(port, parent, limit, cwd=..., reader_gone=...) starts
-    pdfconvert and waits until it listens; the defaults are a free port, this
-    process as parent and a memory limit it will not reach."""
+    """start_worker(port, parent, limit, cwd=..., reader_gone=..., runner=...,
+    env=...) starts pdfconvert and waits until it listens; the defaults are a
+    free port, this process as parent and a memory limit it will not reach."""
     started = []
 
-    def start(port=None, parent=None, limit=ENOUGH_MEMORY, cwd=WORKER_DIR, reader_gone=False):
+    def start(port=None, parent=None, limit=ENOUGH_MEMORY, cwd=WORKER_DIR, reader_gone=False, runner=(),
+              env=None):
         args = [port or free_port(), parent or os.getpid(), limit]
-        worker = Worker([str(a) for a in args], cwd, worker_env,
-                        tmp_path / ("worker%d.out" % len(started)), reader_gone)
+        worker = Worker([str(a) for a in args], cwd, env or worker_env,
+                        tmp_path / ("worker%d.out" % len(started)), reader_gone, runner)
         started.append(worker)
         return worker.wait_listening()
 

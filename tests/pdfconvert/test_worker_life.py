@@ -2,8 +2,13 @@
 memory limit, Terminate, and a PDF library that cannot be loaded."""
 
 import os
+import pathlib
+import shutil
 import socket
 import subprocess
+import tempfile
+
+import pytest
 
 import client
 from conftest import ENOUGH_MEMORY, free_port, private_bytes, run_worker
@@ -49,8 +54,11 @@ def test_the_browser_counts_toward_the_memory_limit(start_worker, tmp_path, page
 
 
 def test_no_port_to_listen_on():
+    # Without arguments: the message the server reads, and the usage for a
+    # person at a terminal.
     ended = run_worker()
     assert (ended.returncode, ended.stdout) == (0, PORT_MESSAGE)
+    assert ended.stderr.startswith("Usage: pdfconvert <port> <parent-process-id>")
     with socket.socket() as taken:
         taken.bind(("127.0.0.1", 0))
         taken.listen()
@@ -84,6 +92,30 @@ def test_parent_that_ends_ends_it(start_worker):
     assert worker.wait(30) == 0
 
 
+@pytest.mark.skipif(os.geteuid() != 0 or shutil.which("setpriv") is None,
+                    reason="starting the worker as another user than its parent needs root and setpriv")
+def test_parent_of_another_user_counts_as_running(start_worker, tmp_path):
+    # The worker may not signal a parent of another user (EPERM), and that
+    # parent is still there: the worker goes on until it ends.
+    parent = subprocess.Popen(["sleep", "600"])
+    appdata = pathlib.Path(tempfile.mkdtemp(prefix="pdfworker-appdata", dir="/tmp"))
+    os.chown(appdata, 65534, 65534)
+    try:
+        worker = start_worker(parent=parent.pid, runner=["setpriv", "--reuid=65534", "--regid=65534",
+                                                         "--clear-groups"],
+                              env={**os.environ, "XDG_DATA_HOME": str(appdata)})
+        # Past the first check, and past a second one five seconds later.
+        with pytest.raises(subprocess.TimeoutExpired):
+            worker.wait(6)
+        parent.kill()
+        parent.wait()
+        assert worker.wait(30) == 0
+    finally:
+        parent.kill()
+        parent.wait()
+        shutil.rmtree(appdata)
+
+
 def test_parent_that_is_a_zombie_counts_as_ended(start_worker):
     parent = subprocess.Popen(["sleep", "600"])
     worker = start_worker(parent=parent.pid)
@@ -112,6 +144,10 @@ def test_library_that_cannot_be_loaded(start_worker, tmp_path):
     raw = worker.exchange(client.frame(client.conversion_request()))
     assert raw == b"InitializePDF:FAILED\0"
     assert worker.wait() == 255  # -1
+    # One line for the person who started it: where it looked, and why not.
+    tried = tmp_path / "a" / "Folvane" / "ParchexDirStructure" / "Parchex" / "VarnoQDL.so"
+    assert worker.errors() == (f"pdfconvert: cannot load the PDF library {tried}: "
+                               "cannot open shared object file: No such file or directory\n")
 
 
 def test_output_without_a_reader_does_not_end_it(start_worker):
