@@ -15,6 +15,7 @@
 #include <qpdf/QPDFWriter.hh>
 #include <stdexcept>
 
+#include "pdfengine/link_annotations.h"
 #include "pdfengine/save_target.h"
 
 namespace pdfengine {
@@ -64,9 +65,10 @@ int PdfDocument::pageCount() const {
   return static_cast<int>(data_->pdf.getAllPages().size());
 }
 
+std::size_t PdfDocument::removeRepeatedLinks() { return pdfengine::removeRepeatedLinks(data_->pdf); }
+
 bool PdfDocument::insertPages(const PdfDocument& source, int after, int first, int count,
                               std::string* error) {
-  changed_ = true;
   try {
     QPDFPageDocumentHelper target(data_->pdf);
     std::vector<QPDFPageObjectHelper> pages =
@@ -121,17 +123,10 @@ bool PdfDocument::save(const std::string& path, std::string* error) const {
   errno = 0;
   try {
     if (target->existing) keepOwnerAndMode(fd, *target->existing);
-    if (changed_) {
-      QPDFWriter writer(data_->pdf, partial.c_str(), file, false);
-      writer.write();
-      written = true;
-    } else if (fwrite(data_->bytes.data(), 1, data_->bytes.size(), file) == data_->bytes.size()) {
-      // A document as it was read is already whole: its own bytes are saved,
-      // which takes a fraction of the time of writing it out afresh.
-      written = true;
-    } else {
-      why = strerror(errno);
-    }
+    QPDFWriter writer(data_->pdf, partial.c_str(), file, false);
+    writer.setObjectStreamMode(qpdf_o_generate);
+    writer.write();
+    written = true;
   } catch (const std::exception& e) {
     why = e.what();
   }

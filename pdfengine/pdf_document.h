@@ -22,6 +22,9 @@ class PdfDocument {
   ~PdfDocument();
 
   int pageCount() const;
+  // Leaves each page the link annotations of what is drawn on it
+  // (link_annotations.h); the number removed.
+  std::size_t removeRepeatedLinks();
   // Inserts pages of source: `count` of them (kAllPages: all) from its page
   // `first` (counted from 0), after page `after` of this document (counted
   // from 0; kBeforeFirstPage, or kAfterLastPage and any page beyond the last).
@@ -29,6 +32,9 @@ class PdfDocument {
   bool insertPages(const PdfDocument& source, int after, int first, int count, std::string* error);
   // Writes the complete document to path, replacing the file there only once
   // the new one is whole; a file replaced keeps its owner and permissions.
+  // Objects are written into compressed object streams, with a cross-reference
+  // stream: a tagged document's structure tree is thousands of small objects,
+  // which take a fifth of the bytes so.
   // Only a regular file, or a link to one, may stand at path (see
   // save_target.h). False, with "Could not save <path>: <why>" in *error,
   // when the document is not there in full afterwards; a file that was there
@@ -43,8 +49,6 @@ class PdfDocument {
   // Documents whose pages were copied in: their content is read from them
   // when this one is written.
   std::vector<std::shared_ptr<Data>> sources_;
-  // Whether pages were inserted since the document was read.
-  bool changed_ = false;
 };
 
 }  // namespace pdfengine

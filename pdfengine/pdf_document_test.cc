@@ -140,14 +140,14 @@ TEST_F(PdfDocumentTest, SaveReplacesWholeOrLeavesNothing) {
   EXPECT_EQ(entriesOf(folder_), std::vector<fs::path>{"out.pdf"}) << "no partial file stays behind";
 }
 
-TEST_F(PdfDocumentTest, SavesAnUnchangedDocumentAsItWasRead) {
-  const std::string bytes = pdfWithPages({40, 60});
+TEST_F(PdfDocumentTest, SavesObjectsInObjectStreams) {
+  auto doc = document({40, 60});
   std::string error;
-  auto doc = PdfDocument::fromBytes(bytes, &error);
-  ASSERT_TRUE(doc) << error;
   ASSERT_TRUE(doc->save(folder_ / "out.pdf", &error)) << error;
-  std::ifstream in(folder_ / "out.pdf", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+  EXPECT_EQ(savedWidths(folder_ / "out.pdf"), (std::vector<int>{40, 60}));
+  const std::string saved = contentOf(folder_ / "out.pdf");
+  EXPECT_NE(saved.find("/ObjStm"), std::string::npos);
+  EXPECT_NE(saved.find("/XRef"), std::string::npos);
 }
 
 TEST_F(PdfDocumentTest, SavesOnlyWhereARegularFileMayStand) {

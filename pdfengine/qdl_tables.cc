@@ -149,6 +149,7 @@ int16_t convertToPDF(QdlDict settings, void*, QdlPath source, QdlSupport support
              "The document printed from " + source->text + " cannot be read: " + error);
       return 0;
     }
+    pdf->removeRepeatedLinks();
     *document = new QdlDocumentRec{std::move(pdf)};
     return 1;
   } catch (const std::exception& e) {

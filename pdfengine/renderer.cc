@@ -1,5 +1,7 @@
 #include "pdfengine/renderer.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "pdfengine/page_source.h"
@@ -62,6 +64,22 @@ void Renderer::stopBrowser() {
   browser_.reset();
 }
 
+namespace {
+
+// What the file at `path` is when it exists and is not a regular file (a
+// link is followed); nothing otherwise.
+const char* nonDocumentKind(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return nullptr;
+  if (S_ISDIR(status.st_mode)) return "a folder";
+  if (S_ISFIFO(status.st_mode)) return "a FIFO";
+  if (S_ISSOCK(status.st_mode)) return "a socket";
+  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return "a device";
+  return "not a regular file";
+}
+
+}  // namespace
+
 RenderResult Renderer::render(const std::string& source, const std::string& baseUrl,
                               const PageLayout& layout) {
   RenderResult result;
@@ -69,6 +87,13 @@ RenderResult Renderer::render(const std::string& source, const std::string& base
   std::optional<PageSource> page = resolvePageSource(source, currentFolder(), &error);
   if (!page) {
     result.error = ConversionError{kInvalidSource, error};
+    return result;
+  }
+  if (const char* kind = page->filePath.empty() ? nullptr : nonDocumentKind(page->filePath)) {
+    // The browser would print a folder's listing as a page, and would wait on
+    // a FIFO for ever: such a source fails as a missing file does.
+    result.error = ConversionError{kNavigationFailed,
+                                   "net::ERR_FILE_NOT_FOUND loading " + source + ": " + kind + ", not a document"};
     return result;
   }
   if ((result.error = ensureBrowser())) return result;

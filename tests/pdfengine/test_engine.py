@@ -56,6 +56,21 @@ def test_pages_are_converted_merged_and_saved_with_their_layout(engine):
     assert report["browsers"], "the browser runs until the library is terminated"
 
 
+def fifo(path):
+    os.mkfifo(path)
+    return path
+
+
+def unix_socket(path):
+    listener = socket.socket(socket.AF_UNIX)
+    listener.bind(str(path))
+    _keep_open.append(listener)
+    return path
+
+
+_keep_open = []
+
+
 def closed_port():
     """A loopback port nobody listens on."""
     with socket.socket() as s:
@@ -68,6 +83,13 @@ def test_failures_say_what_happened_and_later_pages_still_convert(engine, web):
     out = engine.folder / "out.pdf"
     cases = [
         (str(engine.folder / "missing.html"), NAVIGATION_FAILED, "net::ERR_FILE_NOT_FOUND"),
+        # Not documents: a folder (as a path and as a file URL), a device, a
+        # FIFO (which must not block the library) and a socket.
+        (str(engine.folder), NAVIGATION_FAILED, "a folder, not a document"),
+        ("file:///root/", NAVIGATION_FAILED, "a folder, not a document"),
+        ("/dev/null", NAVIGATION_FAILED, "a device, not a document"),
+        (str(fifo(engine.folder / "fifo.html")), NAVIGATION_FAILED, "a FIFO, not a document"),
+        (str(unix_socket(engine.folder / "socket.html")), NAVIGATION_FAILED, "a socket, not a document"),
         (web.url + "/status/404", 404, "HTTP error 404"),
         (web.url + "/status/500", 500, "HTTP error 500"),
         (f"http://127.0.0.1:{closed_port()}/", NAVIGATION_FAILED, "net::ERR_CONNECTION_REFUSED"),
@@ -366,3 +388,35 @@ def test_a_customer_font_folder_changes_the_fonts_used(engine):
 
 def test_a_short_init_record_is_refused(engine):
     assert engine.run({"shortRecord": True, "steps": []})["init"] != 0
+
+
+def links_by_page(path):
+    """The URIs of each page's link annotations, read with qpdf."""
+    data = json.loads(subprocess.run(["qpdf", "--json=2", "--json-key=pages", "--json-key=qpdf", str(path)],
+                                     check=True, capture_output=True, text=True).stdout)
+    objects = data["qpdf"][1]
+    pages = []
+    for page in data["pages"]:
+        annotations = objects["obj:" + page["object"]]["value"].get("/Annots", [])
+        values = [objects["obj:" + a]["value"] if isinstance(a, str) else a for a in annotations]
+        pages.append([v["/A"]["/URI"][2:] for v in values if v.get("/Subtype") == "/Link"])
+    return pages
+
+
+def test_a_box_fixed_on_screen_gives_each_page_its_own_links_once(engine):
+    """The browser prints a fixed box on every page and gives every page the
+    links of every page's copy; each page keeps one of each, in a file
+    written with object streams that qpdf finds sound."""
+    links = "".join(f'<a href="https://example.com/p{i}">link {i}</a><br>' for i in range(20))
+    text = "".join(f"<p>Paragraph {i} " + "text " * 80 + "</p>" for i in range(60))
+    page(engine.folder, "fixed.html",
+         f'<div style="position:fixed;top:0;right:0;width:150px">{links}</div><div style="margin-right:170px">{text}</div>')
+    out = engine.folder / "fixed.pdf"
+    report = engine.run({"steps": [{"source": "fixed.html"}, {"do": "save", "path": str(out)}]})
+    assert report["results"][0]["ok"], report
+    pages = links_by_page(out)
+    assert len(pages) > 5
+    assert pages == [[f"https://example.com/p{i}" for i in range(20)]] * len(pages)
+    check = subprocess.run(["qpdf", "--check", str(out)], capture_output=True, text=True)
+    assert check.returncode == 0 and "No syntax or stream encoding errors" in check.stdout, check.stdout
+    assert b"/ObjStm" in out.read_bytes()
