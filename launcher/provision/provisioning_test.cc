@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ struct DecisionCase {
   std::vector<std::wstring> expectedCalls;
   std::wstring expectedVm;  // empty: none
 };
+
+// CTest lists each case by its name.
+void PrintTo(const DecisionCase& c, std::ostream* os) { *os << c.name; }
 
 class ProvisioningDecisionTest : public testing::TestWithParam<DecisionCase> {};
 
