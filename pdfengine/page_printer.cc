@@ -27,6 +27,15 @@ constexpr auto kCrashReportWait = std::chrono::seconds(3);
 // How many conversions a page serves before it is closed, so that nothing a
 // page leaves behind piles up.
 constexpr int kPageUses = 100;
+// A page's renderer keeps the memory of the largest document it has laid out
+// (about 12 KB an element: 700 MB after 60,000 elements), so a page that held
+// a document past either bound is closed after it and the next conversion
+// starts in a fresh one, at the browser's idle size. Below the bounds at most
+// about 60 MB stays; above them the start of a renderer (a few tenths of a
+// second, paid by the next conversion) is a tenth or less of the document's
+// own time.
+constexpr int64_t kLargeDocumentElements = 5000;
+constexpr size_t kLargePdfBytes = 20 << 20;
 // The size of the pieces a printed document is read in.
 constexpr int kReadChunk = 4 * 1024 * 1024;
 // The time printing may take beyond the limit, per element of the document:
@@ -94,6 +103,7 @@ class Conversion {
   Deadline deadline_;
   bool printing_ = false;        // the deadline is that of printing
   bool heldLongTables_ = false;  // the page had long tables to cut
+  int64_t elements_ = 0;         // the document's elements when it was printed
   std::string session_;
   std::string frame_;  // the page's main frame
   std::optional<DocumentLoad> document_;  // the page's main document, once it is navigated
@@ -326,7 +336,7 @@ std::optional<ConversionError> Conversion::prepareLongTables() {
   if (!printing_) {
     const nlohmann::json elements = survey.value("elements", nlohmann::json());
     // Bounded before it is turned into a time: the page may say anything.
-    const auto count = static_cast<int64_t>(
+    const auto count = elements_ = static_cast<int64_t>(
         std::clamp(elements.is_number() ? elements.get<double>() : 0.0, 0.0, 1e9));
     const auto share = std::min<std::chrono::microseconds>(kPrintTimePerElement * count,
                                                            limit_ * (kMostPrintLimits - 1));
@@ -454,10 +464,12 @@ PrintOutcome Conversion::run(OpenPage& tab, const PageLayout& layout) {
 
   // A page that failed may hang, have crashed or hold half a document: it is
   // closed, as is one that has served long enough, and one that held long
-  // tables (its renderer would keep the memory of the largest document it
-  // laid out: a gigabyte for 60,000 rows). A browser that cannot close a
-  // page is started afresh.
-  if (outcome.error || ++tab.uses >= kPageUses || heldLongTables_)
+  // tables or a large document (its renderer would keep the memory of the
+  // largest document it laid out: a gigabyte for 60,000 rows). A browser
+  // that cannot close a page is started afresh.
+  const bool heldLargeDocument = heldLongTables_ || elements_ >= kLargeDocumentElements ||
+                                 outcome.pdf.size() >= kLargePdfBytes;
+  if (outcome.error || ++tab.uses >= kPageUses || heldLargeDocument)
     outcome.restartBrowser = !close(tab);
   client_.discardEvents();
   return outcome;
