@@ -11,6 +11,7 @@
 
 #include "platform/base64.h"
 #include "pdfengine/document_load.h"
+#include "pdfengine/font_families.h"
 
 namespace pdfengine {
 namespace {
@@ -173,10 +174,12 @@ std::optional<ConversionError> Conversion::open(OpenPage& tab) {
               &error))
       return error;
   // Laid out for print, as printing will lay it out, and without scroll bars,
-  // which printed pages do not have.
+  // which printed pages do not have; in the faces a browser shows a user.
   if (!call("Emulation.setEmulatedMedia", {{"media", "print"}}, "Opening a page for",
             kBrowserUnavailable, nullptr, &error) ||
       !call("Emulation.setScrollbarsHidden", {{"hidden", true}}, "Opening a page for",
+            kBrowserUnavailable, nullptr, &error) ||
+      !call("Page.setFontFamilies", defaultFontFamilies(), "Opening a page for",
             kBrowserUnavailable, nullptr, &error))
     return error;
   return std::nullopt;
