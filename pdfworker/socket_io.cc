@@ -29,7 +29,7 @@ platform::UniqueFd openLoopbackListener(uint16_t port, ListenFailure* failure) {
     *failure = {false, errno};
     return {};
   }
-  if (::listen(fd.get(), 1) != 0) {
+  if (::listen(fd.get(), SOMAXCONN) != 0) {
     *failure = {true, errno};
     return {};
   }

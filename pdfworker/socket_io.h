@@ -17,8 +17,12 @@ struct ListenFailure {
   int error = 0;          // errno of the step that failed
 };
 
-// A socket bound to 127.0.0.1:port, listening with a backlog of 1. Its
-// descriptors are not inherited by programs the worker's library starts.
+// A socket bound to 127.0.0.1:port. Its descriptors are not inherited by
+// programs the worker's library starts. Its backlog is the system's largest
+// (SOMAXCONN): clients that connect while a request is served wait their turn
+// in it, and a client that finds it full has its connection attempt dropped
+// and retried a second or more later, a wait that has nothing to do with the
+// requests ahead of it.
 platform::UniqueFd openLoopbackListener(uint16_t port, ListenFailure* failure);
 
 // The next connection. Connections that the client gave up on before they
