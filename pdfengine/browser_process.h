@@ -30,6 +30,8 @@ struct BrowserOptions {
   std::string guard;           // path of the guard program
   std::string fontconfigText;  // the browser's fontconfig file; empty: the system's
   std::string logFile;         // where the browser's output goes; empty: nowhere
+
+  bool operator==(const BrowserOptions&) const = default;
 };
 
 class BrowserProcess {

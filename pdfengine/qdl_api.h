@@ -327,13 +327,23 @@ typedef void (*QDLTermProc)(void);
 /* The core table; valid after a successful QDLInit. */
 typedef const QdlCoreHFT* (*QDLGetCoreHFTProc)(void);
 
+/* Optional, called before QDLInit when exported: starts ahead of the first
+   request what the library would start at it (its browser), so that the
+   first conversion does not wait for it. The record is the one QDLInit would
+   get from a request without font settings. QDLInit keeps what was started
+   when its own record asks for the same set-up, and starts afresh otherwise.
+   Returns 0 when it started something; the worker goes on either way. */
+typedef int32_t (*QDLPrestartProc)(const QdlInitRecord* record);
+
 #define QDL_INIT_NAME "QDLInit"
 #define QDL_TERM_NAME "QDLTerm"
 #define QDL_GET_CORE_HFT_NAME "QDLGetCoreHFT"
+#define QDL_PRESTART_NAME "QDLPrestart"
 
 QDL_EXPORT int32_t QDLInit(const QdlInitRecord* record);
 QDL_EXPORT void QDLTerm(void);
 QDL_EXPORT const QdlCoreHFT* QDLGetCoreHFT(void);
+QDL_EXPORT int32_t QDLPrestart(const QdlInitRecord* record);
 
 /* ------------------------------------------------------------------------- */
 /* Layout checks                                                             */

@@ -1,6 +1,7 @@
 // The library's exported entry points. QDLInit takes the font folders from
 // the init record and prepares the renderer; the browser itself is started
-// when networking is set up or at the first conversion.
+// when networking is set up or at the first conversion, or ahead of both by
+// QDLPrestart, whose browser QDLInit keeps when the font set-up is the same.
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -25,6 +26,12 @@ constexpr const char* kGuardName = "qdl-browser-guard";
 // conversion runs. The browser goes anyway, as its guard sees the host end.
 std::unique_ptr<Library>& current() {
   static std::unique_ptr<Library>* instance = new std::unique_ptr<Library>();
+  return *instance;
+}
+
+// The renderer QDLPrestart started, until QDLInit takes its browser over.
+std::unique_ptr<Renderer>& prestarted() {
+  static std::unique_ptr<Renderer>* instance = new std::unique_ptr<Renderer>();
   return *instance;
 }
 
@@ -77,6 +84,38 @@ std::vector<std::string> textsOf(const QdlUniChar* const* list, uint32_t count) 
   return texts;
 }
 
+FontFolders fontFoldersOf(const QdlInitRecord& record) {
+  FontFolders fonts;
+  fonts.folders = textsOf(record.resourceFolders, record.resourceFolderCount);
+  if (record.fontCacheFiles) fonts.cacheFiles = textsOf(record.fontCacheFiles, record.resourceFolderCount);
+  fonts.commonCacheFile = utf8Text(record.commonFontCacheFile);
+  fonts.systemCacheFile = utf8Text(record.systemFontCacheFile);
+  return fonts;
+}
+
+// The renderer's options for the font folders and the environment; nothing
+// when the guard program cannot be run. *notice says which browser runs.
+std::optional<RendererOptions> rendererOptionsFor(const FontFolders& fonts, std::string* notice) {
+  RendererOptions options;
+  const BrowserChoice browser =
+      chooseBrowser(environmentOr("QDL_BROWSER", ""),
+                    environmentOr("QDL_HEADLESS_SHELL", kHeadlessShell),
+                    [](const std::string& path) { return access(path.c_str(), X_OK) == 0; });
+  *notice = browser.notice;
+  options.browser.executable = browser.executable;
+  options.browser.logFile = environmentOr("QDL_BROWSER_LOG", "");
+  options.longTables = longTableSettings();
+  options.browser.guard = libraryFolder() + "/" + kGuardName;
+  options.browser.fontconfigText = fontconfigText(fontConfigurationOf(fonts));
+  options.timeout = conversionTimeout();
+  if (access(options.browser.guard.c_str(), X_OK) != 0) {
+    fprintf(stderr, "VarnoQDL: cannot run %s: %s\n", options.browser.guard.c_str(),
+            strerror(errno));
+    return std::nullopt;
+  }
+  return options;
+}
+
 }  // namespace
 
 Library* library() {
@@ -93,32 +132,17 @@ QDL_EXPORT int32_t QDLInit(const QdlInitRecord* record) {
     return 1;
   }
   try {
-    FontFolders fonts;
-    fonts.folders = textsOf(record->resourceFolders, record->resourceFolderCount);
-    if (record->fontCacheFiles)
-      fonts.cacheFiles = textsOf(record->fontCacheFiles, record->resourceFolderCount);
-    fonts.commonCacheFile = utf8Text(record->commonFontCacheFile);
-    fonts.systemCacheFile = utf8Text(record->systemFontCacheFile);
+    const FontFolders fonts = fontFoldersOf(*record);
     writeFontCacheFiles(fonts);
-
-    RendererOptions options;
-    const BrowserChoice browser =
-        chooseBrowser(environmentOr("QDL_BROWSER", ""),
-                      environmentOr("QDL_HEADLESS_SHELL", kHeadlessShell),
-                      [](const std::string& path) { return access(path.c_str(), X_OK) == 0; });
-    fprintf(stderr, "VarnoQDL: %s\n", browser.notice.c_str());
-    options.browser.executable = browser.executable;
-    options.browser.logFile = environmentOr("QDL_BROWSER_LOG", "");
-    options.longTables = longTableSettings();
-    options.browser.guard = libraryFolder() + "/" + kGuardName;
-    options.browser.fontconfigText = fontconfigText(fontConfigurationOf(fonts));
-    options.timeout = conversionTimeout();
-    if (access(options.browser.guard.c_str(), X_OK) != 0) {
-      fprintf(stderr, "VarnoQDL: cannot run %s: %s\n", options.browser.guard.c_str(),
-              strerror(errno));
-      return 2;
-    }
-    current() = std::make_unique<Library>(std::move(options));
+    std::string notice;
+    std::optional<RendererOptions> options = rendererOptionsFor(fonts, &notice);
+    if (!options) return 2;
+    fprintf(stderr, "VarnoQDL: %s\n", notice.c_str());
+    current() = std::make_unique<Library>(std::move(*options));
+    // A browser started ahead with other fonts ends here; networking starts
+    // the one this set-up needs.
+    if (std::unique_ptr<Renderer> early = std::move(prestarted()))
+      current()->renderer.adoptBrowser(*early);
     return 0;
   } catch (const std::exception& e) {
     fprintf(stderr, "VarnoQDL: initialisation failed: %s\n", e.what());
@@ -126,8 +150,26 @@ QDL_EXPORT int32_t QDLInit(const QdlInitRecord* record) {
   }
 }
 
+QDL_EXPORT int32_t QDLPrestart(const QdlInitRecord* record) {
+  if (library() || !record || record->size < sizeof(QdlInitRecord)) return 1;
+  try {
+    std::string notice;
+    std::optional<RendererOptions> options = rendererOptionsFor(fontFoldersOf(*record), &notice);
+    if (!options) return 2;
+    auto renderer = std::make_unique<Renderer>(std::move(*options));
+    // When the browser cannot be started, the first conversion says why.
+    if (!renderer->warmUp()) return 4;
+    prestarted() = std::move(renderer);
+    return 0;
+  } catch (const std::exception& e) {
+    fprintf(stderr, "VarnoQDL: the browser could not be started ahead: %s\n", e.what());
+    return 3;
+  }
+}
+
 QDL_EXPORT void QDLTerm(void) {
   current().reset();
+  prestarted().reset();
 }
 
 QDL_EXPORT const QdlCoreHFT* QDLGetCoreHFT(void) {

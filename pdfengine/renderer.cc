@@ -1,8 +1,10 @@
 #include "pdfengine/renderer.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "pdfengine/page_source.h"
 
@@ -56,6 +58,27 @@ std::optional<ConversionError> Renderer::ensureBrowser() {
     message += " did not answer within " + std::to_string(kStartLimit.count()) + " s";
   stopBrowser();
   return ConversionError{kBrowserUnavailable, message};
+}
+
+bool Renderer::warmUp() {
+  if (ensureBrowser()) return false;
+  const std::string page = browser_->scratchFolder() + "/warm-up.html";
+  {
+    std::ofstream out(page);
+    out << "<!DOCTYPE html><html><body><p>Warm-up</p></body></html>";
+  }
+  render(page, "", PageLayout());
+  unlink(page.c_str());
+  return true;
+}
+
+bool Renderer::adoptBrowser(Renderer& other) {
+  if (!other.browser_ || !(other.options_.browser == options_.browser)) return false;
+  stopBrowser();
+  browser_ = std::move(other.browser_);
+  client_ = std::move(other.client_);
+  tab_ = std::move(other.tab_);
+  return true;
 }
 
 void Renderer::stopBrowser() {

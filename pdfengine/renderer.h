@@ -40,6 +40,13 @@ class Renderer {
                       const PageLayout& layout);
   // Starts the browser unless it runs and answers.
   std::optional<ConversionError> ensureBrowser();
+  // Starts the browser and converts a short page in it, so that the first
+  // conversion finds a page, its renderer and printing set up as the
+  // conversions after it do. False when the browser cannot be started.
+  bool warmUp();
+  // Takes over the browser `other` has started when it was started with the
+  // same browser options as this renderer's; else leaves it to `other`.
+  bool adoptBrowser(Renderer& other);
   void stopBrowser();
 
  private:
