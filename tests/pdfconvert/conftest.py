@@ -30,6 +30,14 @@ def free_port():
         return s.getsockname()[1]
 
 
+def listening(port):
+    """Whether a socket listens on 127.0.0.1:port (from /proc/net/tcp)."""
+    local = "0100007F:%04X" % port
+    with open("/proc/net/tcp") as table:
+        return any(fields[1] == local and fields[3] == "0A"  # TCP_LISTEN
+                   for fields in (line.split() for line in list(table)[1:]))
+
+
 class Worker:
     """A pdfconvert process and what it printed."""
 
@@ -54,19 +62,18 @@ class Worker:
                                          stdout=self._out, stderr=self._err)
 
     def wait_listening(self, limit=30):
-        """Waits until the port takes connections (a connection closed at
-        once gets no answer and the worker goes on with the next one)."""
+        """Waits until the port is in the listening state. Without connecting:
+        the worker checks its memory after every connection, and by then its
+        browser, started ahead of the first request, counts."""
         deadline = time.monotonic() + limit
         while time.monotonic() < deadline:
             if self.proc.poll() is not None:
                 self._err.flush()
                 errors = pathlib.Path(self._err.name).read_bytes().decode("utf-8", "replace")
                 raise AssertionError("pdfconvert ended early: %s %s" % (self.output(), errors))
-            try:
-                socket.create_connection(("127.0.0.1", self.port), timeout=1).close()
+            if listening(self.port):
                 return self
-            except OSError:
-                time.sleep(0.05)
+            time.sleep(0.05)
         raise AssertionError("pdfconvert does not listen on %d" % self.port)
 
     def request(self, body, timeout=180):
