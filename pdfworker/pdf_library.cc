@@ -87,12 +87,39 @@ void reportLoadFailure(const std::string& path, std::string reason) {
   std::fprintf(stderr, "pdfconvert: cannot load the PDF library %s: %s\n", full.c_str(), reason.c_str());
 }
 
+// Calls an entry point that takes the init record, with the record for
+// `fonts`; its texts live until the call returns.
+int32_t callWithInitRecord(QDLInitProc entry, void* module, const FontSettings& fonts) {
+  const LibraryFolders folders = composeLibraryFolders(fonts, prepareFontCacheFolder());
+  TextArena arena;
+  QdlInitRecord record{};
+  record.size = sizeof(QdlInitRecord);
+  record.module = module;
+  record.resourceFolders = arena.list(folders.resourceFolders);
+  record.resourceFolderCount = static_cast<uint32_t>(folders.resourceFolders.size());
+  if (!folders.fontCacheFiles.empty()) record.fontCacheFiles = arena.list(folders.fontCacheFiles);
+  record.systemFontCacheFile = arena.text(folders.systemFontCacheFile);
+  record.commonFontCacheFile = arena.text(folders.commonFontCacheFile);
+  record.cmapFolder = arena.text(folders.cmapFolder);
+  record.pluginFolderCount = 1;
+  record.pluginFolders = arena.list({folders.pluginFolder});
+  return entry(&record);
+}
+
 }  // namespace
 
 PdfLibrary::PdfLibrary(std::string path) : path_(std::move(path)) {}
 
-bool PdfLibrary::initialise(const FontSettings& fonts) {
+void PdfLibrary::prestart() {
+  // A library that cannot be loaded is reported by the first request.
   handle_ = ::dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle_ == nullptr) return;
+  auto prestartEntry = reinterpret_cast<QDLPrestartProc>(::dlsym(handle_, QDL_PRESTART_NAME));
+  if (prestartEntry != nullptr) callWithInitRecord(prestartEntry, handle_, FontSettings());
+}
+
+bool PdfLibrary::initialise(const FontSettings& fonts) {
+  if (handle_ == nullptr) handle_ = ::dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle_ == nullptr) {
     reportLoadFailure(path_, ::dlerror());
     return false;
@@ -101,23 +128,7 @@ bool PdfLibrary::initialise(const FontSettings& fonts) {
   auto term = reinterpret_cast<QDLTermProc>(::dlsym(handle_, QDL_TERM_NAME));
   auto getCore = reinterpret_cast<QDLGetCoreHFTProc>(::dlsym(handle_, QDL_GET_CORE_HFT_NAME));
 
-  int32_t status = -1;
-  if (init != nullptr) {
-    const LibraryFolders folders = composeLibraryFolders(fonts, prepareFontCacheFolder());
-    TextArena arena;
-    QdlInitRecord record{};
-    record.size = sizeof(QdlInitRecord);
-    record.module = handle_;
-    record.resourceFolders = arena.list(folders.resourceFolders);
-    record.resourceFolderCount = static_cast<uint32_t>(folders.resourceFolders.size());
-    if (!folders.fontCacheFiles.empty()) record.fontCacheFiles = arena.list(folders.fontCacheFiles);
-    record.systemFontCacheFile = arena.text(folders.systemFontCacheFile);
-    record.commonFontCacheFile = arena.text(folders.commonFontCacheFile);
-    record.cmapFolder = arena.text(folders.cmapFolder);
-    record.pluginFolderCount = 1;
-    record.pluginFolders = arena.list({folders.pluginFolder});
-    status = init(&record);
-  }
+  const int32_t status = init != nullptr ? callWithInitRecord(init, handle_, fonts) : -1;
   if (status != 0) {
     if (init != nullptr && term != nullptr) term();
     ::dlclose(handle_);

@@ -21,6 +21,11 @@ class PdfLibrary {
   // An initialised library stays loaded until the process ends.
   ~PdfLibrary() = default;
 
+  // Loads the library and has it start ahead what its first request would
+  // start (its browser, with the fonts of a request that names none), when
+  // the library offers that. Failures are left to initialise to report.
+  void prestart();
+
   // Loads and initialises the library and obtains its tables. False when any
   // step fails; the library is then unloaded again.
   bool initialise(const FontSettings& fonts);

@@ -52,6 +52,8 @@ class Worker {
  public:
   explicit Worker(const WorkerOptions& options) : library_(options.libraryPath) {}
 
+  void prestartLibrary() { library_.prestart(); }
+
   // Serves one connection; an exit code when the worker must end.
   std::optional<int> serve(platform::UniqueFd connection) {
     const std::optional<std::string> body = receiveRequest(connection.get());
@@ -97,12 +99,16 @@ int runWorker(const WorkerOptions& options) {
   if (!startParentWatch(options.parentPid)) say("Error creating monitor thread");
 
   Worker worker(options);
-  for (;;) {
+  for (bool first = true;; first = false) {
     // Checked before the first connection too: a limit of 0 stops at once.
     if (memoryLimitReached(options.memoryLimit)) {
       say("Rendr Process reached maximum memory limit.");
       return 1;
     }
+    // The server starts the worker well before its first request: the
+    // browser is started now rather than in that request's time. After the
+    // check, so that the limit is first compared with the worker alone.
+    if (first) worker.prestartLibrary();
     int error = 0;
     platform::UniqueFd connection = acceptConnection(listener.get(), &error);
     if (!connection.valid()) {
