@@ -13,6 +13,9 @@ converters are interleaved, so that a busy machine slows them alike. Then it
 sends pdfconvert a long series of requests and prints its private bytes, and
 its browser's, at the start and the end.
 
+With --idle-start-runs, it times the first request sent 3 s after a worker
+started against a warm request (idle_start.py).
+
 With --large-runs, it then times the "large" series (large_tables.py): one
 long table at 1,000 to 60,000 rows, against wkhtmltopdf.
 
@@ -40,6 +43,7 @@ sys.path.insert(0, str(HERE.parents[1] / "tests" / "pdfconvert"))  # client.py
 import client  # noqa: E402
 import converters  # noqa: E402
 import devtools_pipe  # noqa: E402
+import idle_start  # noqa: E402
 import large_tables  # noqa: E402
 import process_memory  # noqa: E402
 from results import pdf_pages, verdict  # noqa: E402
@@ -222,10 +226,13 @@ def main(argv=None):
                              " (default: the one the library picks, %(default)s)")
     parser.add_argument("--large-runs", type=int, default=1,
                         help="timed runs of each converter on each large document (0: skip the series)")
+    parser.add_argument("--idle-start-runs", type=int, default=5,
+                        help="fresh workers sent their first request 3 s after their start (0: skip)")
     parser.add_argument("--keep", action="store_true", help="keep the scratch folder and its PDFs")
     args = parser.parse_args(argv)
-    if args.runs < 1 or args.requests < 0 or args.large_runs < 0:
-        parser.error("--runs must be at least 1, --requests and --large-runs at least 0")
+    if args.runs < 1 or args.requests < 0 or args.large_runs < 0 or args.idle_start_runs < 0:
+        parser.error("--runs must be at least 1, --requests, --large-runs and --idle-start-runs"
+                     " at least 0")
 
     # Ended from outside, it still ends the worker and the browser it started
     # and removes its files.
@@ -275,6 +282,8 @@ def main(argv=None):
         print_browser_memory("pdfconvert's browser", worker.browser_processes())
         if warm in others:
             print_browser_memory(warm.name, warm.processes())
+        if args.idle_start_runs:
+            idle_start.run(args.build, args.chromium, scratch, documents[1], args.idle_start_runs)
         if args.large_runs:
             large_tables.run(worker, scratch, args.large_runs)
         if args.requests:
