@@ -1,7 +1,7 @@
 """Private bytes (RssAnon + VmSwap, the figure pdfconvert checks against its
 memory limit) of a process, or summed over the processes it started."""
 
-import os
+from process_tree import descendants  # noqa: F401 (tests/pdfconvert, on the path)
 
 
 def private_bytes(pid):
@@ -12,26 +12,6 @@ def private_bytes(pid):
     except (FileNotFoundError, ProcessLookupError):
         return 0
     return sum(int(fields.get(name, "0 kB").split()[0]) * 1024 for name in ("RssAnon", "VmSwap"))
-
-
-def descendants(pid):
-    """Every process below pid, children first."""
-    found, todo = [], [pid]
-    while todo:
-        parent = todo.pop()
-        try:
-            tasks = os.listdir("/proc/%d/task" % parent)
-        except FileNotFoundError:
-            continue
-        for task in tasks:
-            try:
-                with open("/proc/%d/task/%s/children" % (parent, task)) as f:
-                    children = [int(c) for c in f.read().split()]
-            except FileNotFoundError:
-                continue
-            found += children
-            todo += children
-    return found
 
 
 def tree_private_bytes(pids):

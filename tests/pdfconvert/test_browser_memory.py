@@ -1,34 +1,15 @@
 """The browser gives back the memory of a large document: the page that laid
 it out is replaced, so the conversions after it start from the browser's
 idle size instead of the size of the largest document it has held."""
-import os
 import time
 
 import client
 from conftest import pdf_info, private_bytes
+from process_tree import descendants
 
 SECTIONS = 2000  # 12 elements each: 24,000 elements, about 170 pages
 NO_MEMORY_LIMIT = str(1 << 40)
 SETTLE_TIME = 5  # for processes that are ending to be gone
-
-
-def descendants(pid):
-    found, pending = [], [pid]
-    while pending:
-        parent = pending.pop()
-        try:
-            tasks = os.listdir("/proc/%d/task" % parent)
-        except FileNotFoundError:
-            continue
-        for task in tasks:
-            try:
-                with open("/proc/%d/task/%s/children" % (parent, task)) as f:
-                    children = [int(c) for c in f.read().split()]
-            except FileNotFoundError:
-                continue
-            found += children
-            pending += children
-    return found
 
 
 def browser_bytes(worker):

@@ -7,7 +7,7 @@ import time
 import pytest
 
 import client
-from test_browser_memory import descendants
+from process_tree import descendants
 from test_fonts import pdf_faces
 
 # DejaVu Serif under a family of its own, which only the request's folder has.
