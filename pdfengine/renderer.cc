@@ -62,11 +62,19 @@ std::optional<ConversionError> Renderer::ensureBrowser() {
 
 bool Renderer::warmUp() {
   if (ensureBrowser()) return false;
+  // The first use of a face, the first look-up of a family by its name and
+  // the first layout of a table cost a first request tens of milliseconds:
+  // the page makes them with the generic families and the families documents
+  // name most (and the system's own faces, which documents made here name).
+  std::string html = "<!DOCTYPE html><html><body><h1>Warm-up</h1><table border='1'>";
+  for (const char* family :
+       {"serif", "sans-serif", "monospace", "Arial", "Helvetica", "Verdana", "Times New Roman",
+        "Georgia", "Courier New", "DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono"})
+    html += std::string("<tr><td style='font-family: ") + family +
+            "'>Text <b>bold</b> <i>italic</i></td></tr>";
+  html += "</table></body></html>";
   const std::string page = browser_->scratchFolder() + "/warm-up.html";
-  {
-    std::ofstream out(page);
-    out << "<!DOCTYPE html><html><body><p>Warm-up</p></body></html>";
-  }
+  std::ofstream(page) << html;
   render(page, "", PageLayout());
   unlink(page.c_str());
   return true;

@@ -1,10 +1,10 @@
 """The first request after an idle start: the server starts pdfconvert well
 before its first request. Each run starts a worker, sends it the one-page
-document 3 s later, then the same document twice more; the first request's
-time is set against the warm one's (the third, served by a page already in
-use), in the same run.
+document 3 s later, then the same document WARM more times; the first
+requests' median time is set against the median of the warm ones, made by the
+same workers in the same run.
 
-Target: the first request at most 1.3 times the warm one (medians)."""
+Target: the first request at most 1.3 times a warm one (medians)."""
 
 import statistics
 import time
@@ -13,6 +13,7 @@ import worker_process
 from results import verdict
 
 IDLE_SECONDS = 3
+WARM = 4  # warm requests per worker
 TARGET = 1.3
 
 
@@ -26,15 +27,16 @@ def run(build, browser, scratch, source, runs):
         try:
             time.sleep(IDLE_SECONDS)
             times = []
-            for n in range(3):
+            for n in range(1 + WARM):
                 start = time.perf_counter()
                 worker.convert(source, scratch / ("idle-start-%d.pdf" % n))
                 times.append((time.perf_counter() - start) * 1000)
         finally:
             worker.stop()
         first.append(times[0])
-        warm.append(times[2])
-        print("  run %d: first %.0f ms, warm %.0f ms" % (attempt + 1, times[0], times[2]), flush=True)
+        warm += times[1:]
+        print("  run %d: first %.0f ms, warm %s ms" % (
+            attempt + 1, times[0], " ".join("%.0f" % t for t in times[1:])), flush=True)
     ratio = statistics.median(first) / statistics.median(warm)
     print("  median: first %.0f ms, warm %.0f ms = %.2f x (target <= %.1f): %s"
           % (statistics.median(first), statistics.median(warm), ratio, TARGET,
