@@ -1,0 +1,133 @@
+#include "pdfengine/link_annotations.h"
+
+#include <gtest/gtest.h>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFNumberTreeObjectHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace pdfengine {
+namespace {
+
+// A tagged document as the browser prints a box of links that stays in
+// place: every page holds, for each link, one annotation per page's copy of
+// the box, each with its own entry in the parent tree, all under the one
+// structure element of the link.
+class RepeatedLinks {
+ public:
+  RepeatedLinks(int pages, const std::vector<std::string>& urls) {
+    pdf_.emptyPDF();
+    QPDFObjectHandle nums = QPDFObjectHandle::newArray();
+    int key = 0;
+    std::vector<QPDFObjectHandle> elements;
+    QPDFObjectHandle rootKids = QPDFObjectHandle::newArray();
+    for (std::size_t u = 0; u < urls.size(); ++u) {
+      QPDFObjectHandle element = pdf_.makeIndirectObject(
+          QPDFObjectHandle::parse("<< /Type /StructElem /S /Link /K [ 0 ] >>"));
+      rootKids.appendItem(element);
+      elements.push_back(element);
+    }
+    for (int p = 0; p < pages; ++p) {
+      QPDFObjectHandle page = pdf_.makeIndirectObject(
+          QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 600 800] /StructParents " + std::to_string(key) + " >>"));
+      page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf_, "% page"));
+      nums.appendItem(QPDFObjectHandle::newInteger(key++));
+      nums.appendItem(QPDFObjectHandle::newArray());
+      QPDFObjectHandle annotations = QPDFObjectHandle::newArray();
+      for (std::size_t u = 0; u < urls.size(); ++u) {
+        for (int copy = 0; copy < pages; ++copy) {
+          // The copy of page `copy`'s box lands at the same place, but on
+          // the first page the last copy lies below the page.
+          const bool below = pages > 1 && p == 0 && copy == pages - 1;
+          const int top = 710 - 20 * static_cast<int>(u);
+          const std::string rect = below ? "[10 -50 60 -40]"
+                                         : "[10 " + std::to_string(top - 10) + " 60 " + std::to_string(top) + "]";
+          QPDFObjectHandle annotation = pdf_.makeIndirectObject(QPDFObjectHandle::parse(
+              "<< /Type /Annot /Subtype /Link /Rect " + rect + " /A << /S /URI /URI (" + urls[u] +
+              ") >> /StructParent " + std::to_string(key) + " >>"));
+          annotations.appendItem(annotation);
+          QPDFObjectHandle reference = QPDFObjectHandle::parse("<< /Type /OBJR >>");
+          reference.replaceKey("/Obj", annotation);
+          elements[u].getKey("/K").appendItem(reference);
+          nums.appendItem(QPDFObjectHandle::newInteger(key++));
+          nums.appendItem(elements[u]);
+        }
+      }
+      // Another kind of annotation is no concern of the pass.
+      annotations.appendItem(QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Text /Rect [0 0 5 5] >>"));
+      page.replaceKey("/Annots", annotations);
+      QPDFPageDocumentHelper(pdf_).addPage(QPDFPageObjectHelper(page), false);
+    }
+    QPDFObjectHandle parentTree = pdf_.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    parentTree.replaceKey("/Nums", nums);
+    QPDFObjectHandle root = pdf_.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /StructTreeRoot >>"));
+    root.replaceKey("/K", rootKids);
+    root.replaceKey("/ParentTree", parentTree);
+    pdf_.getRoot().replaceKey("/StructTreeRoot", root);
+  }
+
+  QPDF& pdf() { return pdf_; }
+
+  // The URIs of each page's link annotations, in order.
+  std::vector<std::vector<std::string>> linksByPage() {
+    std::vector<std::vector<std::string>> result;
+    for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf_).getAllPages()) {
+      result.emplace_back();
+      for (QPDFObjectHandle annotation : page.getObjectHandle().getKey("/Annots").aitems())
+        if (annotation.getKey("/Subtype").isNameAndEquals("/Link"))
+          result.back().push_back(annotation.getKey("/A").getKey("/URI").getUTF8Value());
+    }
+    return result;
+  }
+
+ private:
+  QPDF pdf_;
+};
+
+TEST(LinkAnnotationsTest, EachPageKeepsOneLinkPerPlaceAndTarget) {
+  RepeatedLinks document(3, {"https://a.example/", "https://b.example/"});
+  EXPECT_EQ(removeRepeatedLinks(document.pdf()), 3u * 2u * 3u - 3u * 2u);
+  const std::vector<std::string> both = {"https://a.example/", "https://b.example/"};
+  EXPECT_EQ(document.linksByPage(), (std::vector<std::vector<std::string>>{both, both, both}));
+  for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(document.pdf()).getAllPages())
+    EXPECT_EQ(page.getObjectHandle().getKey("/Annots").getArrayNItems(), 3) << "the text note stays";
+
+  // The structure tree refers to exactly the annotations left: each link's
+  // element names one per page, and the parent tree maps each of them (and
+  // the pages) and nothing else.
+  std::set<QPDFObjGen> onPages;
+  for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(document.pdf()).getAllPages())
+    for (QPDFObjectHandle annotation : page.getObjectHandle().getKey("/Annots").aitems())
+      if (annotation.isIndirect()) onPages.insert(annotation.getObjGen());
+  QPDFObjectHandle root = document.pdf().getRoot().getKey("/StructTreeRoot");
+  std::set<QPDFObjGen> referenced;
+  for (QPDFObjectHandle element : root.getKey("/K").aitems()) {
+    int references = 0;
+    for (QPDFObjectHandle kid : element.getKey("/K").aitems())
+      if (kid.isDictionary()) {
+        referenced.insert(kid.getKey("/Obj").getObjGen());
+        ++references;
+      }
+    EXPECT_EQ(references, 3);
+  }
+  EXPECT_EQ(referenced, onPages);
+  std::size_t annotationEntries = 0;
+  for (const auto& [key, value] : QPDFNumberTreeObjectHelper(root.getKey("/ParentTree"), document.pdf()))
+    if (QPDFObjectHandle(value).isDictionary()) ++annotationEntries;
+  EXPECT_EQ(annotationEntries, onPages.size());
+}
+
+TEST(LinkAnnotationsTest, ADocumentWithoutRepeatsIsLeftAsItIs) {
+  RepeatedLinks document(1, {"https://a.example/", "https://b.example/"});
+  const QPDFObjGen parentTree = document.pdf().getRoot().getKey("/StructTreeRoot").getKey("/ParentTree").getObjGen();
+  EXPECT_EQ(removeRepeatedLinks(document.pdf()), 0u);
+  EXPECT_EQ(document.pdf().getRoot().getKey("/StructTreeRoot").getKey("/ParentTree").getObjGen(), parentTree);
+}
+
+}  // namespace
+}  // namespace pdfengine
