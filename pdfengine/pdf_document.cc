@@ -65,10 +65,15 @@ int PdfDocument::pageCount() const {
   return static_cast<int>(data_->pdf.getAllPages().size());
 }
 
-std::size_t PdfDocument::removeRepeatedLinks() { return pdfengine::removeRepeatedLinks(data_->pdf); }
+std::size_t PdfDocument::removeRepeatedLinks() {
+  const std::size_t removed = pdfengine::removeRepeatedLinks(data_->pdf);
+  changed_ = changed_ || removed > 0;
+  return removed;
+}
 
 bool PdfDocument::insertPages(const PdfDocument& source, int after, int first, int count,
                               std::string* error) {
+  changed_ = true;
   try {
     QPDFPageDocumentHelper target(data_->pdf);
     std::vector<QPDFPageObjectHelper> pages =
@@ -123,10 +128,16 @@ bool PdfDocument::save(const std::string& path, std::string* error) const {
   errno = 0;
   try {
     if (target->existing) keepOwnerAndMode(fd, *target->existing);
-    QPDFWriter writer(data_->pdf, partial.c_str(), file, false);
-    writer.setObjectStreamMode(qpdf_o_generate);
-    writer.write();
-    written = true;
+    if (changed_ || data_->bytes.size() >= kRewriteFromBytes) {
+      QPDFWriter writer(data_->pdf, partial.c_str(), file, false);
+      writer.setObjectStreamMode(qpdf_o_generate);
+      writer.write();
+      written = true;
+    } else if (fwrite(data_->bytes.data(), 1, data_->bytes.size(), file) == data_->bytes.size()) {
+      written = true;
+    } else {
+      why = strerror(errno);
+    }
   } catch (const std::exception& e) {
     why = e.what();
   }
