@@ -56,9 +56,7 @@ struct ChildPlan {
   pid_t parent;
 };
 
-// The child's side of startWithFork: the same set-up posix_spawn makes in
-// startProcess, plus the process group and the parent-death signal. On
-// failure writes errno to `report` and ends.
+// Writes errno to `report` (the parent's end of the pipe) and ends the child.
 [[noreturn]] void reportErrnoAndExit(int report) {
   const int error = errno;
   while (write(report, &error, sizeof error) < 0 && errno == EINTR) {
@@ -66,6 +64,9 @@ struct ChildPlan {
   _exit(127);
 }
 
+// The child's side of startWithFork: the same set-up posix_spawn makes in
+// startProcess, plus the process group and the parent-death signal. On
+// failure writes errno to `report` and ends.
 [[noreturn]] void execChild(const ChildPlan& plan, int report) {
   const StartOptions& options = *plan.options;
   auto fail = [&report] { reportErrnoAndExit(report); };

@@ -148,6 +148,13 @@ bool PackArchive::extract(std::size_t index, std::string* error) {
   return extractFile(index, *steps, error);
 }
 
+bool PackArchive::openEntry(std::size_t index, const std::string& shownName, std::string* error) {
+  if (minizip_->goToFilePos(handle_, &positions_[index]) == UNZ_OK && minizip_->openCurrentFile(handle_) == UNZ_OK)
+    return true;
+  *error = shownName + ": the entry cannot be read";
+  return false;
+}
+
 bool PackArchive::extractLink(std::size_t index, const std::vector<std::string>& steps, std::string* error) {
   const PackEntry& entry = entries_[index];
   const std::string shownName = printableEntryName(entry.name);
@@ -157,11 +164,7 @@ bool PackArchive::extractLink(std::size_t index, const std::vector<std::string>&
     return false;
   }
   std::string target(entry.size, '\0');
-  if (minizip_->goToFilePos(handle_, &positions_[index]) != UNZ_OK ||
-      minizip_->openCurrentFile(handle_) != UNZ_OK) {
-    *error = shownName + ": the entry cannot be read";
-    return false;
-  }
+  if (!openEntry(index, shownName, error)) return false;
   const int read = target.empty() ? 0 : minizip_->readCurrentFile(handle_, target.data(), static_cast<unsigned>(target.size()));
   if (minizip_->closeCurrentFile(handle_) != UNZ_OK || read != static_cast<int>(target.size())) {
     *error = shownName + ": the entry's data is corrupt";
@@ -182,11 +185,7 @@ bool PackArchive::extractLink(std::size_t index, const std::vector<std::string>&
 bool PackArchive::extractFile(std::size_t index, const std::vector<std::string>& steps, std::string* error) {
   const PackEntry& entry = entries_[index];
   const std::string shownName = printableEntryName(entry.name);
-  if (minizip_->goToFilePos(handle_, &positions_[index]) != UNZ_OK ||
-      minizip_->openCurrentFile(handle_) != UNZ_OK) {
-    *error = shownName + ": the entry cannot be read";
-    return false;
-  }
+  if (!openEntry(index, shownName, error)) return false;
   BaseFolder::NewFile file;
   int code = base_->createFile(steps, entry.mode.permissions, &file);
   std::string buffer(kOutputBufferSize, '\0');

@@ -77,6 +77,9 @@ class PackArchive {
 
  private:
   PackArchive(const MinizipLibrary* minizip, void* handle) : minizip_(minizip), handle_(handle) {}
+  // Makes entry `index` the one minizip reads; false (and *error) when it
+  // cannot be opened.
+  bool openEntry(std::size_t index, const std::string& shownName, std::string* error);
   bool extractFile(std::size_t index, const std::vector<std::string>& steps, std::string* error);
   bool extractLink(std::size_t index, const std::vector<std::string>& steps, std::string* error);
 
