@@ -77,6 +77,7 @@ void fillLaunchSettings(LaunchSettings& settings, const LaunchSettingsSources& s
   settings.backgroundGarbageCollection = properties.garbageCollectionBackgroundThread();
   settings.debugging = properties.debugging();
   settings.compiler = properties.compiler();
+  settings.classDataSharing = properties.classDataSharing();
   settings.minimumMicrosoftVmVersion = properties.microsoftVmMinVersion();
   settings.secureFolderCheck = properties.secureFolderCheck();
 

@@ -40,6 +40,12 @@ struct LaunchSettings {
   bool debugging = false;
   bool backgroundGarbageCollection = false;
   bool compiler = false;
+  // Keep the application's class data in an archive between runs, where the
+  // VM can (ClassDataArchive decides and writes classDataOptions).
+  bool classDataSharing = false;
+  // Options written right after the launcher's own ones: those that make or
+  // use the class data archive. Empty unless ClassDataArchive filled them.
+  std::vector<std::wstring> classDataOptions;
   // Started by a service: the Java program leads a process group of its own,
   // so that a stop reaches the programs it starts as well, and it is asked to
   // end (SIGTERM) when the launcher ends without stopping it (killed).

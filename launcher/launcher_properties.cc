@@ -46,6 +46,9 @@ bool PropertiesTable::debugging() const {
 bool PropertiesTable::compiler() const {
   return flagValue(get(L"ruk.nl.java.option.compiler"));
 }
+bool PropertiesTable::classDataSharing() const {
+  return flagValue(get(L"ruk.nl.java.class.data.sharing"));
+}
 std::wstring PropertiesTable::additionalOptions() const {
   return get(L"ruk.nl.java.option.additional");
 }

@@ -57,6 +57,8 @@ class PropertiesTable {
   bool garbageCollectionBackgroundThread() const;
   bool debugging() const;
   bool compiler() const;
+  // Whether the application's class data is archived and reused between runs.
+  bool classDataSharing() const;
   std::wstring additionalOptions() const;
   // Heap sizes in bytes, exact (2048m is 2147483648). Throws TerminalError
   // naming the key and value when the size does not fit 64 bits.

@@ -4,6 +4,7 @@
 
 #include "launcher/console.h"
 #include "launcher/environment.h"
+#include "launcher/jvm/class_data_archive.h"
 #include "launcher/jvm/jvm.h"
 #include "launcher/jvm/jvm_search.h"
 #include "launcher/jvm/jvm_trace.h"
@@ -91,7 +92,10 @@ void RUK::run(bool wait) {
   if (trace::on()) trace::event("vm", describedForTrace(*jvm));
 
   LaunchPropertiesFile::instance().appendCurrentVm(jvm->executablePath().path());
-  javaProcess_ = jvm->launch(settings);
+  LaunchSettings launched = settings;
+  classData_ = ClassDataArchive::prepare(*jvm, settings, propertiesFilePath(), Environment::instance());
+  launched.classDataOptions = classData_.options();
+  javaProcess_ = jvm->launch(launched);
   jvm_ = std::move(jvm);
   if (!javaProcess_.valid()) {
     // The VM declined to start and has said why; that is not a success.
@@ -104,6 +108,7 @@ void RUK::run(bool wait) {
     const platform::TerminalInterruptsIgnored interruptsToJava;
     exitCode_ = static_cast<std::uint32_t>(javaProcess_.wait());
     if (trace::on()) trace::event("java exit code", std::to_wstring(exitCode_));
+    classData_.finish();
   }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "launcher/command_line_args.h"
+#include "launcher/jvm/class_data_archive.h"
 #include "launcher/properties_table.h"
 #include "launcher/provision/build_options.h"
 #include "platform/process.h"
@@ -62,6 +63,9 @@ class RUK {
  protected:
   // The Java process once run() has started it.
   platform::Process& javaProcess() { return javaProcess_; }
+  // Once the Java process has been collected: keeps the class data archive
+  // the VM made at its exit (run() does this itself when it waits).
+  void finishClassDataArchive() { classData_.finish(); }
 
   // The settings of one launch, filled from the launcher properties. Also
   // appends the environment lines to the launch properties file.
@@ -73,6 +77,7 @@ class RUK {
   std::optional<BuildOptions> buildOptions_;
   CommandLine commandLine_;
   std::unique_ptr<JVM> jvm_;
+  ClassDataArchive classData_;
   std::wstring propertiesFileName_;
   platform::Process javaProcess_;
   std::uint32_t exitCode_ = 0;

@@ -45,6 +45,7 @@ std::wstring composeJ2vmCommandLine(std::wstring_view executable, const JvmVersi
     append(line, L"--add-opens java.base/jdk.internal.loader=ALL-UNNAMED");
     append(line, L"-Dsun.java2d.uiScale.enabled=false");
   }
+  for (const std::wstring& option : settings.classDataOptions) append(line, option);
   if (settings.initialHeap > 0) append(line, L"-Xms" + std::to_wstring(settings.initialHeap));
   if (settings.maximumHeap > 0) append(line, L"-Xmx" + std::to_wstring(settings.maximumHeap));
   if (settings.verbose)

@@ -14,7 +14,7 @@ namespace launcher {
 std::wstring classPathText(const Path& classPath);
 
 // A VM of major 2 or later: the module opening and scaling options (major 9 or
-// later), -Xms/-Xmx, -verbose[:detail], -Xdebug, -Xnoasyncgc,
+// later), the class data archive options, -Xms/-Xmx, -verbose[:detail], -Xdebug, -Xnoasyncgc,
 // -Djava.compiler=off, -Xnoclassgc, the additional options, -classpath, the
 // main class and the arguments text.
 std::wstring composeJ2vmCommandLine(std::wstring_view executable, const JvmVersion& version,

@@ -59,6 +59,7 @@ class RUKThread {
       // is killed while its ended leader still holds the group's id.
       if (ruk_.stopBegun_) ::kill(-ruk_.javaProcess().pid(), SIGKILL);
       ruk_.javaProcess().wait();
+      ruk_.finishClassDataArchive();
     }
     ruk_.javaEnded_ = true;
     ruk_.changed_.notify_all();
