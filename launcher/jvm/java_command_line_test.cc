@@ -45,9 +45,10 @@ TEST(JavaCommandLineTest, J2vm) {
          s.garbageCollectionExtent = L"full";
          s.additionalOptions = L"-Dx=1 -Xrs";
          s.verify = true;  // carried, never written
+         s.classDataOptions = {L"-Xlog:cds*=off", L"\"-XX:SharedArchiveFile=/c d/a.jsa\""};
        },
        LR"("/jdk/bin/java" --add-opens java.base/jdk.internal.loader=ALL-UNNAMED -Dsun.java2d.uiScale.enabled=false )"
-       LR"(-Xms65536 -Xmx536870912 -verbose:gc -Xdebug -Xnoasyncgc -Djava.compiler=off -Xnoclassgc -Dx=1 -Xrs )"
+       LR"(-Xlog:cds*=off "-XX:SharedArchiveFile=/c d/a.jsa" -Xms65536 -Xmx536870912 -verbose:gc -Xdebug -Xnoasyncgc -Djava.compiler=off -Xnoclassgc -Dx=1 -Xrs )"
        LR"(-classpath "/app/lib/a.jar:/app/b.jar:" )" + kTail},
       {"verbose without detail", {8, 0, 0}, [](LaunchSettings& s) { s.verbose = true; },
        LR"("/jdk/bin/java" -verbose -classpath "/app/lib/a.jar:/app/b.jar:" )" + kTail},
