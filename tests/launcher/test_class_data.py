@@ -1,0 +1,296 @@
+"""The application's class data archive (ruk.nl.java.class.data.sharing) with
+the real JDK 17 and a JDK from 19 on: made at the first run's exit, used by
+the next, remade when the class path changes, kept out of the program's
+output, and left out where the VM cannot have one."""
+import os
+import re
+import shutil
+import signal
+import subprocess
+from pathlib import Path
+
+import pytest
+
+from conftest import JAVA
+from service_harness import MAIN_CLASS as SERVICE_MAIN_CLASS, Service, assert_ended_cleanly
+
+SOURCES = Path(__file__).parent / "class_data_app"
+MAIN_CLASS = "cds.Demo"
+FLAG = {"ruk_nl_java_class_data_sharing": "true"}
+ARCHIVE_OPTION = re.compile(r"^-XX:(SharedArchiveFile|ArchiveClassesAtExit|\+AutoCreateSharedArchive)|^-Xlog:cds")
+
+
+def java_major(home):
+    match = re.search(r'^JAVA_VERSION="(\d+)', (home / "release").read_text(), re.M)
+    return int(match.group(1)) if match else 0
+
+
+def auto_create_jdk():
+    """A JDK of this machine from 19 on, which makes its archive by itself."""
+    for release in sorted(Path("/usr/lib/jvm").glob("*/release")):
+        if java_major(release.parent) >= 19 and (release.parent / "bin" / "java").exists():
+            return release.parent / "bin" / "java"
+    return None
+
+
+JDKS = [pytest.param(JAVA, id="jdk17"),
+        pytest.param(auto_create_jdk(), id="jdk19+",
+                     marks=pytest.mark.skipif(auto_create_jdk() is None, reason="no JDK 19 or later installed"))]
+
+
+@pytest.fixture(scope="session")
+def demo_jar(tmp_path_factory):
+    """tests/launcher/class_data_app in a jar, with cds.Old as a library built
+    for Java 5 would be: the VM cannot archive such a class and says so on
+    standard output while it writes an archive."""
+    folder = tmp_path_factory.mktemp("class-data-app")
+    classes = folder / "classes"
+    javac = JAVA.parent / "javac"
+    old = folder / "Old.java"
+    old.write_text('package cds;\npublic final class Old { public static String name() { return "old"; } }\n')
+    subprocess.run([str(javac), "-nowarn", "--release", "7", "-d", str(classes), str(old)], check=True,
+                   capture_output=True)
+    old_class = classes / "cds" / "Old.class"
+    data = bytearray(old_class.read_bytes())
+    data[6:8] = (49).to_bytes(2, "big")  # class file version 49.0: Java 5
+    old_class.write_bytes(data)
+    subprocess.run([str(javac), "-cp", str(classes), "-d", str(classes), *map(str, SOURCES.rglob("*.java"))],
+                   check=True)
+    jar = folder / "demo.jar"
+    subprocess.run([str(JAVA.parent / "jar"), "cf", str(jar), "-C", str(classes), "."], check=True)
+    return jar
+
+
+class Runs:
+    """Runs of one app with its trace in a file; the user's cache is the
+    test's own."""
+
+    def __init__(self, app, tmp_path):
+        self.app = app
+        self.cache = tmp_path / "cache"
+        self.count = 0
+
+    def run(self, *args, runner=None, env=None):
+        self.count += 1
+        trace = self.app.tmp.parent / f"trace{self.count}"
+        environment = {"RUK_TRACE": str(trace), "XDG_CACHE_HOME": str(self.cache), **(env or {})}
+        if runner is None:
+            result = self.app.run(*args, env=environment)
+        else:
+            result = subprocess.run([*runner, str(self.app.exe), *args], cwd=str(self.app.dir),
+                                    env=self.app.environment(environment), stdin=subprocess.DEVNULL,
+                                    capture_output=True, text=True, timeout=120)
+        result.trace = trace.read_text() if trace.exists() else ""
+        return result
+
+
+def class_data_lines(trace):
+    return [line.split("class data: ", 1)[1] for line in trace.splitlines() if "ruk-trace: class data: " in line]
+
+
+def archives(folder):
+    return sorted(p.name for p in folder.glob("*.jsa")) if folder.exists() else []
+
+
+def leftovers(*folders):
+    return [p for folder in folders if folder.exists() for p in folder.iterdir() if not p.name.endswith(".jsa")]
+
+
+def same_output(result, expected):
+    assert (result.returncode, result.stdout, result.stderr) == expected, result.trace
+
+
+@pytest.mark.parametrize("java", JDKS)
+def test_first_run_makes_the_archive_and_later_runs_use_it(app, demo_jar, java, tmp_path):
+    runs = Runs(app, tmp_path)
+    app.ruk(main_class=MAIN_CLASS, class_path=str(demo_jar), current_vm=str(java))
+    without = runs.run("a b", "--exit", "3")
+    assert without.returncode == 3 and "2 items" in without.stdout
+    expected = (without.returncode, without.stdout, without.stderr)
+    assert class_data_lines(without.trace) == []
+
+    app.ruk(main_class=MAIN_CLASS, class_path=str(demo_jar), current_vm=str(java), **FLAG)
+    folder = app.dir / "class-data"
+    first = runs.run("a b", "--exit", "3")
+    # The VM's warning about the Java 5 class it cannot archive stays off the
+    # program's output, as every other archive message does.
+    same_output(first, expected)
+    [archive] = archives(folder)
+    assert class_data_lines(first.trace)[0].startswith(f"making {folder / archive}: ")
+    assert re.fullmatch(rf"made {re.escape(str(folder / archive))} \(\d+ bytes\)", class_data_lines(first.trace)[-1])
+    assert leftovers(folder) == []
+
+    second = runs.run("a b", "--exit", "3")
+    same_output(second, expected)
+    assert class_data_lines(second.trace) == [f"using {folder / archive}"]
+
+    # Logging options leave the archive as it is; the VM says where it found
+    # the program's classes.
+    loads = tmp_path / "class-load.log"
+    app.ruk(main_class=MAIN_CLASS, class_path=str(demo_jar), current_vm=str(java),
+            ruk_nl_java_option_additional=f"-Xlog:class+load=info:file={loads}", **FLAG)
+    assert class_data_lines(runs.run().trace) == [f"using {folder / archive}"]
+    assert re.search(r"cds\.Demo source: shared objects file \(top\)", loads.read_text())
+    assert archives(folder) == [archive] and not runs.cache.exists()
+
+
+def test_a_changed_class_path_makes_a_new_archive(app, demo_jar, tmp_path):
+    runs = Runs(app, tmp_path)
+    jar = app.dir / "lib" / "demo.jar"
+    jar.parent.mkdir()
+    shutil.copy(demo_jar, jar)
+    app.ruk(main_class=MAIN_CLASS, class_path=str(jar), current_vm=str(JAVA), **FLAG)
+    folder = app.dir / "class-data"
+    assert runs.run().returncode == 0
+    [first] = archives(folder)
+
+    # The jar file replaced by another build: the old archive can never serve again.
+    jar.write_bytes(demo_jar.read_bytes())
+    os.utime(jar, (1_700_000_000, 1_700_000_000))
+    changed = runs.run()
+    assert changed.returncode == 0
+    [second] = archives(folder)
+    assert second != first
+    assert f"{folder / first} was made for other contents of the class path; removed" in class_data_lines(changed.trace)
+    assert class_data_lines(runs.run().trace) == [f"using {folder / second}"]
+
+    # Another class path: an archive of its own beside the first one's.
+    shutil.copy(demo_jar, app.dir / "lib" / "extra.jar")
+    app.ruk(main_class=MAIN_CLASS, class_path=f"{jar};lib/extra.jar", current_vm=str(JAVA), **FLAG)
+    assert runs.run().returncode == 0
+    assert len(archives(folder)) == 2 and second in archives(folder)
+
+
+def read_only_runner(folder):
+    """Starts a command in a mount namespace of its own in which `folder` is
+    read-only; skips when this test cannot make one."""
+    unshare, mount = shutil.which("unshare"), shutil.which("mount")
+    if unshare is None or mount is None:
+        pytest.skip("unshare or mount not found")
+    runner = [unshare, "--mount", "/bin/sh", "-c",
+              f'{mount} --bind "$0" "$0" && {mount} -o remount,bind,ro "$0" && exec "$@"', str(folder)]
+    probe = subprocess.run([*runner, "true"], capture_output=True, text=True)
+    if probe.returncode != 0:
+        pytest.skip(f"no read-only mount here: {probe.stderr.strip()}")
+    return runner
+
+
+def test_an_install_folder_that_cannot_be_written_leaves_the_archive_to_the_cache(app, demo_jar, tmp_path):
+    runs = Runs(app, tmp_path)
+    app.ruk(main_class=MAIN_CLASS, class_path=str(demo_jar), current_vm=str(JAVA), **FLAG)
+    runner = read_only_runner(app.dir)
+    cache = runs.cache / "quickmast" / "class-data"
+    first = runs.run(runner=runner)
+    assert first.returncode == 0, first.stderr
+    [archive] = archives(cache)
+    lines = class_data_lines(first.trace)
+    assert f"{app.dir / 'class-data'} cannot be made (Read-only file system); the archive is not made there" in lines
+    assert any(line.startswith(f"making {cache / archive}: ") for line in lines)
+    assert class_data_lines(runs.run(runner=runner).trace) == [f"using {cache / archive}"]
+    assert not (app.dir / "class-data").exists()
+    assert oct(cache.stat().st_mode & 0o777) == "0o700"
+
+
+@pytest.mark.parametrize("java", JDKS)
+def test_two_cold_starts_at_once_both_run(app, demo_jar, java, tmp_path):
+    app.ruk(main_class=MAIN_CLASS, class_path=str(demo_jar), current_vm=str(java))
+    without = app.run("x")
+    app.ruk(main_class=MAIN_CLASS, class_path=str(demo_jar), current_vm=str(java), **FLAG)
+    environment = app.environment({"XDG_CACHE_HOME": str(tmp_path / "cache")})
+    starts = [subprocess.Popen([str(app.exe), "x"], cwd=str(app.dir), env=environment, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True) for _ in range(2)]
+    for start in starts:
+        out, err = start.communicate(timeout=120)
+        assert (start.returncode, out, err) == (0, without.stdout, without.stderr)
+    folder = app.dir / "class-data"
+    [archive] = archives(folder)
+    assert leftovers(folder) == []
+    assert class_data_lines(Runs(app, tmp_path).run().trace) == [f"using {folder / archive}"]
+
+
+def stand_in_jdk(folder, version, after_java=""):
+    """A JDK home whose `release` gives `version`, whose lib is the real JDK's,
+    and whose bin/java records its arguments (one per line), runs the real
+    java and then runs `after_java` with the arguments still in "$@"."""
+    (folder / "bin").mkdir(parents=True)
+    (folder / "release").write_text(f'JAVA_VERSION="{version}"\n')
+    (folder / "lib").symlink_to(JAVA.parent.parent / "lib")
+    java = folder / "bin" / "java"
+    java.write_text("#!/bin/sh\n"
+                    f"printf '%s\\n' \"$@\" > '{folder}/arguments'\n"
+                    f"'{JAVA}' \"$@\"\ncode=$?\n{after_java}\nexit $code\n")
+    java.chmod(0o755)
+    return java
+
+
+def test_a_half_written_archive_is_never_taken(app, demo_jar, tmp_path):
+    # What a VM killed while it writes leaves: everything but the header,
+    # which it writes last.
+    zero_header = ('for a; do case "$a" in -XX:ArchiveClassesAtExit=*) '
+                   'printf "\\0\\0\\0\\0" | dd of="${a#*=}" conv=notrunc status=none;; esac; done')
+    java = stand_in_jdk(tmp_path / "jdk", "17.0.15", zero_header)
+    runs = Runs(app, tmp_path)
+    app.ruk(main_class=MAIN_CLASS, class_path=str(demo_jar), current_vm=str(java), **FLAG)
+    folder = app.dir / "class-data"
+    for _ in range(2):
+        result = runs.run()
+        assert result.returncode == 0
+        lines = class_data_lines(result.trace)
+        assert lines[0].startswith("making ") and re.fullmatch(r"the VM left no whole archive in .*; removed", lines[-1])
+        assert archives(folder) == [] and leftovers(folder) == []
+
+
+@pytest.mark.parametrize("version, class_path, options, reason", [
+    ("11.0.2", "jar", "", "the VM is version 11.0.2; an application class data archive needs 13 or later"),
+    ("", "jar", "", "the VM says nothing of its version"),
+    ("17.0.15", "jar and folder", "", "the class path holds the folder {folder}; the VM archives classes from jar "
+                                      "files only"),
+    ("17.0.15", "jar", "-Xmx64m -Xshare:off", "the VM options decide class data sharing themselves (-Xshare:off)"),
+])
+def test_vms_and_class_paths_without_an_archive_start_as_today(app, demo_jar, tmp_path, version, class_path,
+                                                                options, reason):
+    java = stand_in_jdk(tmp_path / "jdk", version)
+    if not version:
+        (tmp_path / "jdk" / "release").unlink()
+    folder = tmp_path / "classes"
+    folder.mkdir()
+    path = str(demo_jar) if class_path == "jar" else f"{demo_jar};{folder}"
+    runs = Runs(app, tmp_path)
+    keys = {"ruk_nl_java_option_additional": options} if options else {}
+    app.ruk(main_class=MAIN_CLASS, class_path=path, current_vm=str(java), **keys)
+    without = runs.run()
+    today = (tmp_path / "jdk" / "arguments").read_text().splitlines()
+    app.ruk(main_class=MAIN_CLASS, class_path=path, current_vm=str(java), **keys, **FLAG)
+    result = runs.run()
+    assert (result.returncode, result.stdout, result.stderr) == (without.returncode, without.stdout, without.stderr)
+    assert result.returncode == 0
+    assert class_data_lines(result.trace) == ["not used: " + reason.format(folder=folder)]
+    arguments = (tmp_path / "jdk" / "arguments").read_text().splitlines()
+    # The same command line but for the launch properties file's name.
+    assert [a for a in arguments if not a.startswith(str(app.tmp))] == [a for a in today if not a.startswith(str(app.tmp))]
+    assert not any(ARCHIVE_OPTION.match(a) for a in arguments)
+    assert not (app.dir / "class-data").exists()
+
+
+def test_the_service_makes_the_archive_at_its_stop_and_uses_it_after_a_restart(app, service_classes, notify,
+                                                                                 tmp_path):
+    jar = tmp_path / "service.jar"
+    subprocess.run([str(JAVA.parent / "jar"), "cf", str(jar), "-C", str(service_classes), "."], check=True)
+    app.ruk(main_class=SERVICE_MAIN_CLASS, class_path=str(jar), current_vm=str(JAVA), **FLAG)
+    folder = app.dir / "class-data"
+    traces = []
+    for start in range(2):
+        trace = tmp_path / f"service-trace{start}"
+        svc = Service(app, (), {"NOTIFY_SOCKET": notify.address, "RUK_TRACE": str(trace),
+                                "XDG_CACHE_HOME": str(tmp_path / "cache")})
+        try:
+            svc.wait_for_java()
+            svc.signal(signal.SIGTERM)
+            assert_ended_cleanly(svc, 0)
+        finally:
+            svc.kill()
+        svc.started.unlink()
+        traces.append(class_data_lines(trace.read_text()))
+    [archive] = archives(folder)
+    assert traces[0][0].startswith(f"making {folder / archive}: ") and traces[0][-1].startswith("made ")
+    assert traces[1] == [f"using {folder / archive}"]
