@@ -172,8 +172,9 @@ struct Contender {
   std::vector<double> times = {};
 };
 
-// Checks that `contender` printed the program's line, and shows anything
-// else it printed that may tell why its time is what it is.
+// Checks that `contender` printed the program's line, and shows the VM's log
+// lines it printed besides (a warning that an archive was not used tells why
+// a time is what it is).
 void checkOutput(const Contender& contender, const fs::path& output) {
   const std::vector<std::string> lines = readLines(output);
   bool started = false;
@@ -190,8 +191,10 @@ void checkOutput(const Contender& contender, const fs::path& output) {
     throw std::runtime_error(text);
   }
   if (contender.makesArchive) return;
-  for (size_t i = 0; i < others.size() && i < 5; ++i)
-    std::printf("note: %s also printed: %s\n", contender.name.c_str(), others[i].c_str());
+  int shown = 0;
+  for (const std::string& line : others)
+    if (line.rfind("[", 0) == 0 && shown++ < 5)
+      std::printf("note: %s: the VM printed: %s\n", contender.name.c_str(), line.c_str());
 }
 
 // Runs each contender's warm-up runs and checks the output of the last.
