@@ -36,9 +36,13 @@ void note(const std::wstring& text) {
   if (trace::on()) trace::event("class data", text);
 }
 
-std::string hostPath(const std::wstring& path) { return platform::toUtf8(path); }
+std::string hostPath(const std::wstring& path) {
+  return platform::toUtf8(path);
+}
 
-std::wstring systemError(int error) { return platform::toWide(std::strerror(error)); }
+std::wstring systemError(int error) {
+  return platform::toWide(std::strerror(error));
+}
 
 std::optional<struct stat> linkStatus(const std::wstring& path) {
   struct stat status {};
@@ -48,7 +52,8 @@ std::optional<struct stat> linkStatus(const std::wstring& path) {
 
 // Owned by this user or root, and changed by nobody else.
 bool ownedSafely(const struct stat& status) {
-  return (status.st_uid == ::geteuid() || status.st_uid == 0) && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  return (status.st_uid == ::geteuid() || status.st_uid == 0) &&
+         (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 std::wstring ownerAndMode(const struct stat& status) {
@@ -126,13 +131,15 @@ std::wstring vmOptionsText(const LaunchSettings& settings, const Environment& en
 
 // The VM as it will run: its files and its options. Logging options change
 // nothing the VM maps, so they are left out.
-std::uint32_t vmFingerprint(const JVM& jvm, const LaunchSettings& settings, const std::wstring& options) {
+std::uint32_t vmFingerprint(const JVM& jvm, const LaunchSettings& settings,
+                            const std::wstring& options) {
   Fingerprint vm;
   vm.add(fileStamp(jvm.executablePath().path()));
   for (const wchar_t* file : {L"/release", L"/lib/modules", L"/lib/server/libjvm.so"})
     vm.add(fileStamp(jvm.home + file));
   for (const std::wstring& base : baseArchives(jvm.home)) vm.add(fileStamp(base));
-  vm.add(static_cast<std::uint64_t>(settings.initialHeap)).add(static_cast<std::uint64_t>(settings.maximumHeap));
+  vm.add(static_cast<std::uint64_t>(settings.initialHeap))
+      .add(static_cast<std::uint64_t>(settings.maximumHeap));
   size_t start = 0;
   while (start < options.size()) {
     size_t end = options.find_first_of(L" \t", start);
@@ -165,7 +172,8 @@ struct ArchiveFolder {
     } else if (!S_ISDIR(status->st_mode)) {
       *why = trace::quoted(path) + L" is not a folder";
     } else if (!ownedSafely(*status)) {
-      *why = trace::quoted(path) + L" could be changed by other users (" + ownerAndMode(*status) + L")";
+      *why = trace::quoted(path) + L" could be changed by other users (" + ownerAndMode(*status) +
+             L")";
     } else {
       return status;
     }
@@ -188,7 +196,8 @@ struct ArchiveFolder {
       return false;
     }
     if (freeBytes(path) < kMinimumFreeBytes) {
-      *why = trace::quoted(path) + L" has less than " + std::to_wstring(kMinimumFreeBytes >> 20) + L" MiB free";
+      *why = trace::quoted(path) + L" has less than " + std::to_wstring(kMinimumFreeBytes >> 20) +
+             L" MiB free";
       return false;
     }
     return true;
@@ -198,26 +207,33 @@ struct ArchiveFolder {
   // user's own; the errno value when the folder cannot be made.
   int create() const {
     if (makeParents)
-      for (size_t slash = path.find(L'/', 1); slash != std::wstring::npos; slash = path.find(L'/', slash + 1))
+      for (size_t slash = path.find(L'/', 1); slash != std::wstring::npos;
+           slash = path.find(L'/', slash + 1))
         ::mkdir(hostPath(path.substr(0, slash)).c_str(), 0700);
-    if (::mkdir(hostPath(path).c_str(), makeParents ? 0700 : 0755) == 0 || errno == EEXIST) return 0;
+    if (::mkdir(hostPath(path).c_str(), makeParents ? 0700 : 0755) == 0 || errno == EEXIST)
+      return 0;
     return errno;
   }
 };
 
 // Beside the launcher properties file, then the user's cache.
-std::vector<ArchiveFolder> archiveFolders(const FilePath& propertiesFile, const Environment& environment) {
-  std::vector<ArchiveFolder> folders = {{propertiesFile.parent(L".") + L"/" + std::wstring(kFolderName), false}};
+std::vector<ArchiveFolder> archiveFolders(const FilePath& propertiesFile,
+                                          const Environment& environment) {
+  std::vector<ArchiveFolder> folders = {
+      {propertiesFile.parent(L".") + L"/" + std::wstring(kFolderName), false}};
   std::wstring cache = environment.get(L"XDG_CACHE_HOME");
   if (cache.empty() || cache[0] != L'/') {
     const std::wstring home = environment.get(L"HOME");
     cache = !home.empty() && home[0] == L'/' ? home + L"/.cache" : L"";
   }
-  if (!cache.empty()) folders.push_back({FilePath(cache + std::wstring(kCacheFolder)).path(), true});
+  if (!cache.empty())
+    folders.push_back({FilePath(cache + std::wstring(kCacheFolder)).path(), true});
   return folders;
 }
 
-bool processGone(long pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+bool processGone(long pid) {
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
 
 // Removes, from a folder this user can write, what can never serve again:
 // archives of the same application, VM path and class path made by another
@@ -232,10 +248,12 @@ void removeStaleFiles(const std::wstring& folder, const ArchiveName& name) {
       continue;
     }
     const std::optional<ArchiveName> other = ArchiveName::parse(file);
-    if (!other || other->application != name.application || other->place != name.place || file == archiveFile)
+    if (!other || other->application != name.application || other->place != name.place ||
+        file == archiveFile)
       continue;
-    note(trace::quoted(path) + (other->vm != name.vm ? L" was made by another VM or with other VM options"
-                                                     : L" was made for other contents of the class path") +
+    note(trace::quoted(path) +
+         (other->vm != name.vm ? L" was made by another VM or with other VM options"
+                               : L" was made for other contents of the class path") +
          L"; removed");
     ::unlink(hostPath(path).c_str());
   }
@@ -247,8 +265,8 @@ bool usableArchive(const std::wstring& path, bool writable) {
   const std::optional<struct stat> status = linkStatus(path);
   if (!status) return false;
   if (S_ISREG(status->st_mode) && ownedSafely(*status)) return true;
-  note(trace::quoted(path) + L" is not a file only its owner can change (" + ownerAndMode(*status) + L"); " +
-       (writable ? L"removed" : L"not used"));
+  note(trace::quoted(path) + L" is not a file only its owner can change (" + ownerAndMode(*status) +
+       L"); " + (writable ? L"removed" : L"not used"));
   if (writable) ::unlink(hostPath(path).c_str());
   return false;
 }
@@ -256,7 +274,8 @@ bool usableArchive(const std::wstring& path, bool writable) {
 }  // namespace
 
 ClassDataArchive ClassDataArchive::prepare(const JVM& jvm, const LaunchSettings& settings,
-                                           const FilePath& propertiesFile, const Environment& environment) {
+                                           const FilePath& propertiesFile,
+                                           const Environment& environment) {
   ClassDataArchive archive;
   if (!settings.classDataSharing) return archive;
   auto refuse = [&](const std::wstring& why) {
@@ -280,7 +299,8 @@ ClassDataArchive ClassDataArchive::prepare(const JVM& jvm, const LaunchSettings&
   for (const std::wstring& entry : settings.classPath) place.add(entry);
   const std::uint64_t content = classPath.content.value();
   const ArchiveName name{archiveApplicationName(propertiesFile.name()), place.value(),
-                         vmFingerprint(jvm, settings, options), static_cast<std::uint32_t>(content ^ (content >> 32))};
+                         vmFingerprint(jvm, settings, options),
+                         static_cast<std::uint32_t>(content ^ (content >> 32))};
 
   const std::vector<ArchiveFolder> folders = archiveFolders(propertiesFile, environment);
   // An archive already made, beside the properties file first.
@@ -331,10 +351,11 @@ void ClassDataArchive::finish() {
   }
   struct stat status {};
   char head[4] = {};
-  const bool whole = ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
-                     status.st_uid == ::geteuid() &&
-                     ::pread(file.get(), head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
-                     startsAsDynamicArchive(std::string_view(head, sizeof head));
+  const bool whole =
+      ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
+      status.st_uid == ::geteuid() &&
+      ::pread(file.get(), head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
+      startsAsDynamicArchive(std::string_view(head, sizeof head));
   // Written whole, made unchangeable by others and on the disk before it is
   // renamed, so that no start ever maps less than a whole archive.
   if (!whole || ::fchmod(file.get(), 0444) != 0 || ::fsync(file.get()) != 0 ||
@@ -343,7 +364,8 @@ void ClassDataArchive::finish() {
     ::unlink(part.c_str());
     return;
   }
-  note(L"made " + trace::quoted(archivePath_) + L" (" + std::to_wstring(status.st_size) + L" bytes)");
+  note(L"made " + trace::quoted(archivePath_) + L" (" + std::to_wstring(status.st_size) +
+       L" bytes)");
   partPath_.clear();
 }
 

@@ -38,8 +38,8 @@ class ClassDataArchive {
   // and traces why. Nothing when the settings do not ask for class data
   // sharing, or when the VM, the options, the class path or the folders rule
   // it out. Never fails: at worst the program starts as it would without.
-  static ClassDataArchive prepare(const JVM& jvm, const LaunchSettings& settings, const FilePath& propertiesFile,
-                                  const Environment& environment);
+  static ClassDataArchive prepare(const JVM& jvm, const LaunchSettings& settings,
+                                  const FilePath& propertiesFile, const Environment& environment);
 
   // The options for the VM's command line; empty when there is no archive.
   const std::vector<std::wstring>& options() const { return options_; }

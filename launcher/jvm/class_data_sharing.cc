@@ -37,7 +37,9 @@ constexpr std::wstring_view kSharingOptions[] = {
     L"-XX:-UseCompressedClassPointers",
 };
 
-bool startsWith(std::wstring_view text, std::wstring_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool startsWith(std::wstring_view text, std::wstring_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
 
 bool endsWith(std::wstring_view text, std::wstring_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
@@ -97,7 +99,8 @@ std::wstring classDataOptionsRefusal(std::wstring_view options) {
     const std::wstring_view token = options.substr(start, end - start);
     for (std::wstring_view sharing : kSharingOptions)
       if (startsWith(token, sharing))
-        return L"the VM options decide class data sharing themselves (" + std::wstring(token) + L")";
+        return L"the VM options decide class data sharing themselves (" + std::wstring(token) +
+               L")";
     start = end + 1;
   }
   return {};
@@ -105,7 +108,8 @@ std::wstring classDataOptionsRefusal(std::wstring_view options) {
 
 std::wstring archivePathRefusal(std::wstring_view path) {
   if (path.find(L':') != std::wstring_view::npos)
-    return L"the path " + std::wstring(path) + L" holds ':', which the VM reads as a separator of two archives";
+    return L"the path " + std::wstring(path) +
+           L" holds ':', which the VM reads as a separator of two archives";
   return {};
 }
 
@@ -127,7 +131,8 @@ void Fingerprint::addByte(unsigned char byte) {
 }
 
 std::wstring ArchiveName::fileName() const {
-  return application + L"-" + hex(place, 16) + L"-" + hex(vm, 8) + L"-" + hex(content, 8) + std::wstring(kArchiveSuffix);
+  return application + L"-" + hex(place, 16) + L"-" + hex(vm, 8) + L"-" + hex(content, 8) +
+         std::wstring(kArchiveSuffix);
 }
 
 std::optional<ArchiveName> ArchiveName::parse(std::wstring_view fileName) {
@@ -150,8 +155,8 @@ std::wstring archiveApplicationName(std::wstring_view propertiesFileName) {
   if (endsWith(platform::asciiLower(std::wstring(stem)), L".ruk")) stem.remove_suffix(4);
   std::wstring name;
   for (wchar_t c : stem) {
-    const bool plain = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') ||
-                       c == L'.' || c == L'_' || c == L'-';
+    const bool plain = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') ||
+                       (c >= L'0' && c <= L'9') || c == L'.' || c == L'_' || c == L'-';
     name += plain ? c : L'_';
   }
   return name.empty() ? L"_" : name;
@@ -162,7 +167,8 @@ std::wstring archivePartName(std::wstring_view archiveFileName, long pid) {
 }
 
 std::optional<long> archivePartPid(std::wstring_view archiveFileName, std::wstring_view fileName) {
-  if (!startsWith(fileName, archiveFileName) || !endsWith(fileName, kPartSuffix)) return std::nullopt;
+  if (!startsWith(fileName, archiveFileName) || !endsWith(fileName, kPartSuffix))
+    return std::nullopt;
   std::wstring_view middle = fileName.substr(archiveFileName.size());
   middle.remove_suffix(kPartSuffix.size());
   if (middle.size() < 2 || middle.size() > 11 || middle[0] != L'.') return std::nullopt;
@@ -171,10 +177,13 @@ std::optional<long> archivePartPid(std::wstring_view archiveFileName, std::wstri
     if (c < L'0' || c > L'9') return std::nullopt;
     pid = pid * 10 + (c - L'0');
   }
+  // Only the name the launcher writes: no leading zeros, no pid 0.
+  if (pid <= 0 || archivePartName(archiveFileName, pid) != fileName) return std::nullopt;
   return pid;
 }
 
-std::vector<std::wstring> classDataOptions(const JvmVersion& version, ArchiveUse use, std::wstring_view path) {
+std::vector<std::wstring> classDataOptions(const JvmVersion& version, ArchiveUse use,
+                                           std::wstring_view path) {
   // Warnings and errors about archives go to standard output by default; the
   // program's output must stay what it is without an archive.
   std::vector<std::wstring> options = {L"-Xlog:cds*=off"};
@@ -183,7 +192,9 @@ std::vector<std::wstring> classDataOptions(const JvmVersion& version, ArchiveUse
     if (use != ArchiveUse::kUseOnly) options.push_back(L"-XX:+AutoCreateSharedArchive");
     options.push_back(quotedOption(L"-XX:SharedArchiveFile=" + file));
   } else {
-    options.push_back(quotedOption((use == ArchiveUse::kMake ? L"-XX:ArchiveClassesAtExit=" : L"-XX:SharedArchiveFile=") + file));
+    options.push_back(quotedOption(
+        (use == ArchiveUse::kMake ? L"-XX:ArchiveClassesAtExit=" : L"-XX:SharedArchiveFile=") +
+        file));
   }
   return options;
 }

@@ -88,7 +88,8 @@ enum class ArchiveUse {
 // The VM options for `use` of the archive at `path` (the temporary file for
 // kMake), each one piece of the command line: CDS messages kept off the
 // program's output, then the archive options.
-std::vector<std::wstring> classDataOptions(const JvmVersion& version, ArchiveUse use, std::wstring_view path);
+std::vector<std::wstring> classDataOptions(const JvmVersion& version, ArchiveUse use,
+                                           std::wstring_view path);
 
 // Whether the first bytes of a file are those of a whole dynamic archive: the
 // VM writes the header, which starts with the magic number, last, so a file

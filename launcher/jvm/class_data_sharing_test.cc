@@ -14,11 +14,12 @@ TEST(ClassDataSharingTest, VersionsThatGetAnArchive) {
     bool refused;
   };
   const Case cases[] = {
-      {{0, 0, 0}, true}, {{8, 0, 391}, true}, {{11, 0, 2}, true}, {{12, 9, 9}, true},
+      {{0, 0, 0}, true},   {{8, 0, 391}, true},  {{11, 0, 2}, true},  {{12, 9, 9}, true},
       {{13, 0, 0}, false}, {{17, 0, 15}, false}, {{25, 0, 3}, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(!classDataVersionRefusal(c.version).empty(), c.refused) << platform::toUtf8(c.version.text());
+    EXPECT_EQ(!classDataVersionRefusal(c.version).empty(), c.refused)
+        << platform::toUtf8(c.version.text());
   EXPECT_EQ(classDataVersionRefusal({11, 0, 2}),
             L"the VM is version 11.0.2; an application class data archive needs 13 or later");
 }
@@ -48,7 +49,8 @@ TEST(ClassDataSharingTest, OptionsThatRuleTheArchiveOut) {
     if (c.token == nullptr) {
       EXPECT_EQ(refusal, L"") << platform::toUtf8(c.options);
     } else {
-      EXPECT_EQ(refusal, L"the VM options decide class data sharing themselves (" + std::wstring(c.token) + L")");
+      EXPECT_EQ(refusal, L"the VM options decide class data sharing themselves (" +
+                             std::wstring(c.token) + L")");
     }
   }
 }
@@ -85,8 +87,10 @@ TEST(ClassDataSharingTest, PartFilesNameTheirLauncher) {
   const std::wstring archive = L"app-0123456789abcdef-fedcba98-00000007.jsa";
   EXPECT_EQ(archivePartName(archive, 4242), archive + L".4242.part");
   EXPECT_EQ(archivePartPid(archive, archivePartName(archive, 4242)), 4242);
-  for (const std::wstring& other : {archive, archive + L"..part", archive + L".12a.part", archive + L".12.tmp",
-                                    L"x" + archive + L".12.part", archive + L".123456789012.part"})
+  for (const std::wstring& other :
+       {archive, archive + L"..part", archive + L".12a.part", archive + L".12.tmp",
+        archive + L".0012.part", archive + L".0.part", L"x" + archive + L".12.part",
+        archive + L".123456789012.part"})
     EXPECT_FALSE(archivePartPid(archive, other)) << platform::toUtf8(other);
 }
 
@@ -98,20 +102,33 @@ TEST(ClassDataSharingTest, OptionsByVersionAndUse) {
   };
   const std::wstring path = L"/opt/my app/class-data/a.jsa";
   const Case cases[] = {
-      {{17, 0, 15}, ArchiveUse::kMake, {L"-Xlog:cds*=off", L"\"-XX:ArchiveClassesAtExit=" + path + L"\""}},
-      {{17, 0, 15}, ArchiveUse::kUse, {L"-Xlog:cds*=off", L"\"-XX:SharedArchiveFile=" + path + L"\""}},
-      {{13, 0, 0}, ArchiveUse::kUseOnly, {L"-Xlog:cds*=off", L"\"-XX:SharedArchiveFile=" + path + L"\""}},
-      {{19, 0, 0}, ArchiveUse::kMake,
-       {L"-Xlog:cds*=off", L"-XX:+AutoCreateSharedArchive", L"\"-XX:SharedArchiveFile=" + path + L"\""}},
-      {{25, 0, 3}, ArchiveUse::kUse,
-       {L"-Xlog:cds*=off", L"-XX:+AutoCreateSharedArchive", L"\"-XX:SharedArchiveFile=" + path + L"\""}},
-      {{25, 0, 3}, ArchiveUse::kUseOnly, {L"-Xlog:cds*=off", L"\"-XX:SharedArchiveFile=" + path + L"\""}},
+      {{17, 0, 15},
+       ArchiveUse::kMake,
+       {L"-Xlog:cds*=off", L"\"-XX:ArchiveClassesAtExit=" + path + L"\""}},
+      {{17, 0, 15},
+       ArchiveUse::kUse,
+       {L"-Xlog:cds*=off", L"\"-XX:SharedArchiveFile=" + path + L"\""}},
+      {{13, 0, 0},
+       ArchiveUse::kUseOnly,
+       {L"-Xlog:cds*=off", L"\"-XX:SharedArchiveFile=" + path + L"\""}},
+      {{19, 0, 0},
+       ArchiveUse::kMake,
+       {L"-Xlog:cds*=off", L"-XX:+AutoCreateSharedArchive",
+        L"\"-XX:SharedArchiveFile=" + path + L"\""}},
+      {{25, 0, 3},
+       ArchiveUse::kUse,
+       {L"-Xlog:cds*=off", L"-XX:+AutoCreateSharedArchive",
+        L"\"-XX:SharedArchiveFile=" + path + L"\""}},
+      {{25, 0, 3},
+       ArchiveUse::kUseOnly,
+       {L"-Xlog:cds*=off", L"\"-XX:SharedArchiveFile=" + path + L"\""}},
   };
   for (const Case& c : cases) EXPECT_EQ(classDataOptions(c.version, c.use, path), c.expected);
 
   // The quoted option reaches the VM as one argument, blank included.
   const std::vector<std::wstring> options = classDataOptions({17, 0, 15}, ArchiveUse::kUse, path);
-  EXPECT_EQ(platform::splitCommandLine(options[1]), std::vector<std::wstring>{L"-XX:SharedArchiveFile=" + path});
+  EXPECT_EQ(platform::splitCommandLine(options[1]),
+            std::vector<std::wstring>{L"-XX:SharedArchiveFile=" + path});
   EXPECT_NE(archivePathRefusal(L"/home/a:b/x.jsa"), L"");
   EXPECT_EQ(archivePathRefusal(path), L"");
 }
