@@ -19,7 +19,9 @@
 // Prints the median wall time of each, the ratios warm/without and
 // first/without with their targets, and the same ratios of the floors.
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -46,7 +48,7 @@ const char* const kDefaultJavas[] = {"/usr/lib/jvm/java-17-openjdk-amd64",
                                      "/usr/lib/jvm/temurin-25-jdk-amd64"};
 
 struct Options {
-  int runs = 9;
+  int runs = 7;
   std::string console = RUK_CONSOLE_PATH;
   std::string jar = RUK_STARTUP_WORK_JAR;
   std::vector<std::string> javas;  // empty: kDefaultJavas
@@ -210,10 +212,13 @@ void warmUp(std::vector<Contender>& contenders, const fs::path& folder) {
 }
 
 // Runs `runs` rounds of one run of each contender, their output discarded.
+// The disk is synced before each run, so that writing back an archive made by
+// the run before falls in no other run's time.
 void timeRounds(std::vector<Contender>& contenders, int runs, const std::string& label) {
   for (int run = 0; run < runs; ++run) {
     for (Contender& c : contenders) {
       c.beforeEachRun();
+      sync();
       c.times.push_back(timeRun(c.command));
     }
     std::fprintf(stderr, "\r%s: run %d/%d", label.c_str(), run + 1, runs);
@@ -315,7 +320,10 @@ Ratios benchmarkJdk(const Options& options, const Jdk& jdk, const fs::path& fold
     std::printf("archive: %s (%ju bytes)\n", fs::relative(archive.first, folder).c_str(),
                 static_cast<uintmax_t>(fs::file_size(archive.first)));
 
-  for (const Contender& c : contenders) std::printf("%-22s median %8.1f ms\n", c.name.c_str(), median(c.times));
+  for (const Contender& c : contenders)
+    std::printf("%-22s median %7.1f ms  (%.1f to %.1f)\n", c.name.c_str(), median(c.times),
+                *std::min_element(c.times.begin(), c.times.end()),
+                *std::max_element(c.times.begin(), c.times.end()));
   auto medianOf = [&](int i) { return median(contenders[i].times); };
   const Ratios ratios = {jdk.feature, medianOf(1) / medianOf(0), medianOf(2) / medianOf(0),
                          medianOf(4) / medianOf(3), medianOf(5) / medianOf(3)};
