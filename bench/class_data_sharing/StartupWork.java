@@ -1,9 +1,10 @@
 // The start of a server application as far as class loading goes: it uses a
 // spread of the JDK's own APIs (an XML document parsed, queried and written
-// back, an HTTP client built, a thread pool started and stopped, dates, regular
-// expressions, streams, logging, digests, compression, JDBC's driver lookup),
-// then loads every class named in a list file, a few thousand in all, and
-// prints one line.
+// back, an HTTP client and request set up, a thread pool started and stopped,
+// dates, regular expressions, streams, logging, digests, compression, JDBC's
+// driver lookup), then loads every class named in a list file, some five
+// thousand classes in all, and prints one line. It leaves no thread behind,
+// so that its time to exit is its time to start.
 //
 //   StartupWork --list-classes        prints the class names of the public
 //                                     packages of a few of the JDK's modules,
@@ -143,17 +144,21 @@ public class StartupWork {
         transformer.transform(new DOMSource(document), new StreamResult(written));
         work += written.toString().length();
 
-        HttpClient client = HttpClient.newBuilder()
+        // The client is configured but not built: a built client's selector
+        // thread waits in epoll, and a VM that exits with a thread in native
+        // code waits up to 300 ms for it (JDK 17 has no HttpClient.close()),
+        // which would be timed as if it were part of the start.
+        HttpClient.Builder client = HttpClient.newBuilder()
             .connectTimeout(Duration.ofSeconds(5))
             .followRedirects(HttpClient.Redirect.NORMAL)
-            .version(HttpClient.Version.HTTP_2)
-            .build();
+            .version(HttpClient.Version.HTTP_2);
         HttpRequest request = HttpRequest.newBuilder(URI.create("http://localhost:8080/status"))
             .header("Accept", "application/json")
             .timeout(Duration.ofSeconds(2))
             .GET()
             .build();
-        work += request.uri().getPort() + client.version().ordinal();
+        work += request.uri().getPort() + request.timeout().map(Duration::toMillisPart).orElse(0)
+            + (client == null ? 0 : 1);
 
         ExecutorService pool = Executors.newFixedThreadPool(2);
         List<CompletableFuture<Integer>> tasks = new ArrayList<>();
