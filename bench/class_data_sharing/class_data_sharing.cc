@@ -48,7 +48,7 @@ const char* const kDefaultJavas[] = {"/usr/lib/jvm/java-17-openjdk-amd64",
                                      "/usr/lib/jvm/temurin-25-jdk-amd64"};
 
 struct Options {
-  int runs = 7;
+  int runs = 11;
   std::string console = RUK_CONSOLE_PATH;
   std::string jar = RUK_STARTUP_WORK_JAR;
   std::vector<std::string> javas;  // empty: kDefaultJavas
