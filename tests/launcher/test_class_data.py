@@ -223,6 +223,22 @@ def stand_in_jdk(folder, version, after_java=""):
     return java
 
 
+def test_a_changed_vm_makes_a_new_archive(app, demo_jar, tmp_path):
+    java = stand_in_jdk(tmp_path / "jdk", "17.0.15")
+    runs = Runs(app, tmp_path)
+    app.ruk(main_class=MAIN_CLASS, class_path=str(demo_jar), current_vm=str(java), **FLAG)
+    folder = app.dir / "class-data"
+    assert runs.run().returncode == 0
+    [first] = archives(folder)
+    # An update of the VM in place rewrites its files, the release file among them.
+    os.utime(tmp_path / "jdk" / "release", (1_700_000_000, 1_700_000_000))
+    updated = runs.run()
+    [second] = archives(folder)
+    assert second != first
+    assert f"{folder / first} was made by another VM or with other VM options; removed" in class_data_lines(
+        updated.trace)
+
+
 def test_a_half_written_archive_is_never_taken(app, demo_jar, tmp_path):
     # What a VM killed while it writes leaves: everything but the header,
     # which it writes last.
