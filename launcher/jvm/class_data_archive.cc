@@ -96,11 +96,10 @@ ClassPathFacts classPathFacts(const LaunchSettings& settings) {
   for (const std::wstring& entry : settings.classPath) {
     facts.content.add(entry);
     // A "folder/*" entry stands for the jar files in the folder.
-    if (entry.size() >= 2 && entry.compare(entry.size() - 2, 2, L"/*") == 0) {
+    if (entry.ends_with(L"/*")) {
       const std::wstring folder = entry.substr(0, entry.size() - 1);
       for (const std::wstring& name : folderNames(folder)) {
-        const std::wstring lower = platform::asciiLower(name);
-        if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, L".jar") == 0)
+        if (platform::asciiLower(name).ends_with(L".jar"))
           facts.content.add(name).add(fileStamp(folder + name));
       }
       continue;
@@ -140,15 +139,9 @@ std::uint32_t vmFingerprint(const JVM& jvm, const LaunchSettings& settings,
   for (const std::wstring& base : baseArchives(jvm.home)) vm.add(fileStamp(base));
   vm.add(static_cast<std::uint64_t>(settings.initialHeap))
       .add(static_cast<std::uint64_t>(settings.maximumHeap));
-  size_t start = 0;
-  while (start < options.size()) {
-    size_t end = options.find_first_of(L" \t", start);
-    if (end == std::wstring::npos) end = options.size();
-    const std::wstring token = options.substr(start, end - start);
-    if (!token.empty() && token.rfind(L"-Xlog", 0) != 0) vm.add(token);
-    start = end + 1;
-  }
-  return static_cast<std::uint32_t>(vm.value() ^ (vm.value() >> 32));
+  for (std::wstring_view token : optionTokens(options))
+    if (!token.starts_with(L"-Xlog")) vm.add(token);
+  return vm.shortValue();
 }
 
 std::uint64_t freeBytes(const std::wstring& folder) {
@@ -297,10 +290,8 @@ ClassDataArchive ClassDataArchive::prepare(const JVM& jvm, const LaunchSettings&
   Fingerprint place;
   place.add(propertiesFile.path()).add(jvm.executablePath().path());
   for (const std::wstring& entry : settings.classPath) place.add(entry);
-  const std::uint64_t content = classPath.content.value();
   const ArchiveName name{archiveApplicationName(propertiesFile.name()), place.value(),
-                         vmFingerprint(jvm, settings, options),
-                         static_cast<std::uint32_t>(content ^ (content >> 32))};
+                         vmFingerprint(jvm, settings, options), classPath.content.shortValue()};
 
   const std::vector<ArchiveFolder> folders = archiveFolders(propertiesFile, environment);
   // An archive already made, beside the properties file first.

@@ -37,14 +37,6 @@ constexpr std::wstring_view kSharingOptions[] = {
     L"-XX:-UseCompressedClassPointers",
 };
 
-bool startsWith(std::wstring_view text, std::wstring_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
-bool endsWith(std::wstring_view text, std::wstring_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 // `digits` lower-case hexadecimal digits and nothing else, as a number.
 template <typename Number>
 std::optional<Number> hexNumber(std::wstring_view text, size_t digits) {
@@ -91,18 +83,24 @@ std::wstring classDataVersionRefusal(const JvmVersion& version) {
   return {};
 }
 
-std::wstring classDataOptionsRefusal(std::wstring_view options) {
+std::vector<std::wstring_view> optionTokens(std::wstring_view options) {
+  std::vector<std::wstring_view> tokens;
   size_t start = 0;
   while (start < options.size()) {
     size_t end = options.find_first_of(L" \t", start);
     if (end == std::wstring_view::npos) end = options.size();
-    const std::wstring_view token = options.substr(start, end - start);
-    for (std::wstring_view sharing : kSharingOptions)
-      if (startsWith(token, sharing))
-        return L"the VM options decide class data sharing themselves (" + std::wstring(token) +
-               L")";
+    if (end > start) tokens.push_back(options.substr(start, end - start));
     start = end + 1;
   }
+  return tokens;
+}
+
+std::wstring classDataOptionsRefusal(std::wstring_view options) {
+  for (std::wstring_view token : optionTokens(options))
+    for (std::wstring_view sharing : kSharingOptions)
+      if (token.starts_with(sharing))
+        return L"the VM options decide class data sharing themselves (" + std::wstring(token) +
+               L")";
   return {};
 }
 
@@ -138,7 +136,7 @@ std::wstring ArchiveName::fileName() const {
 std::optional<ArchiveName> ArchiveName::parse(std::wstring_view fileName) {
   // <application>-<16 hex>-<8 hex>-<8 hex>.jsa; the application may hold '-'.
   constexpr size_t kTail = 1 + 16 + 1 + 8 + 1 + 8;
-  if (!endsWith(fileName, kArchiveSuffix)) return std::nullopt;
+  if (!fileName.ends_with(kArchiveSuffix)) return std::nullopt;
   const std::wstring_view stem = fileName.substr(0, fileName.size() - kArchiveSuffix.size());
   if (stem.size() <= kTail) return std::nullopt;
   const std::wstring_view tail = stem.substr(stem.size() - kTail);
@@ -152,7 +150,7 @@ std::optional<ArchiveName> ArchiveName::parse(std::wstring_view fileName) {
 
 std::wstring archiveApplicationName(std::wstring_view propertiesFileName) {
   std::wstring_view stem = propertiesFileName;
-  if (endsWith(platform::asciiLower(std::wstring(stem)), L".ruk")) stem.remove_suffix(4);
+  if (platform::asciiLower(std::wstring(stem)).ends_with(L".ruk")) stem.remove_suffix(4);
   std::wstring name;
   for (wchar_t c : stem) {
     const bool plain = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') ||
@@ -167,7 +165,7 @@ std::wstring archivePartName(std::wstring_view archiveFileName, long pid) {
 }
 
 std::optional<long> archivePartPid(std::wstring_view archiveFileName, std::wstring_view fileName) {
-  if (!startsWith(fileName, archiveFileName) || !endsWith(fileName, kPartSuffix))
+  if (!fileName.starts_with(archiveFileName) || !fileName.ends_with(kPartSuffix))
     return std::nullopt;
   std::wstring_view middle = fileName.substr(archiveFileName.size());
   middle.remove_suffix(kPartSuffix.size());

@@ -23,6 +23,9 @@ namespace launcher {
 // its version); empty when it can have one.
 std::wstring classDataVersionRefusal(const JvmVersion& version);
 
+// The options in a text of options: the pieces between blanks and tabs.
+std::vector<std::wstring_view> optionTokens(std::wstring_view options);
+
 // Why VM options written by the application rule the archive out: they
 // already choose class data sharing themselves, or make the VM unable to use
 // its default archive (which the application's archive builds on). Empty when
@@ -40,6 +43,8 @@ class Fingerprint {
   Fingerprint& add(std::wstring_view text);
   Fingerprint& add(std::uint64_t number);
   std::uint64_t value() const { return value_; }
+  // The digest folded into 32 bits.
+  std::uint32_t shortValue() const { return static_cast<std::uint32_t>(value_ ^ (value_ >> 32)); }
 
  private:
   void addByte(unsigned char byte);
