@@ -15,6 +15,7 @@
 #include "launcher/environment.h"
 #include "launcher/jvm/jvm.h"
 #include "launcher/launch_settings.h"
+#include "launcher/tokenizer.h"
 #include "launcher/trace.h"
 #include "platform/strings.h"
 #include "platform/unique_fd.h"
@@ -139,7 +140,8 @@ std::uint32_t vmFingerprint(const JVM& jvm, const LaunchSettings& settings,
   for (const std::wstring& base : baseArchives(jvm.home)) vm.add(fileStamp(base));
   vm.add(static_cast<std::uint64_t>(settings.initialHeap))
       .add(static_cast<std::uint64_t>(settings.maximumHeap));
-  for (std::wstring_view token : optionTokens(options))
+  const Tokenizer tokens(options, L" \t");
+  for (const std::wstring& token : tokens.tokens())
     if (!token.starts_with(L"-Xlog")) vm.add(token);
   return vm.shortValue();
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "launcher/tokenizer.h"
+#include "platform/command_line.h"
 #include "platform/strings.h"
 
 namespace launcher {
@@ -62,17 +64,6 @@ std::wstring hex(std::uint64_t value, int digits) {
   return text;
 }
 
-// An option that carries a path: in double quotes, so that a blank in the
-// path does not split it, with a double quote inside escaped.
-std::wstring quotedOption(std::wstring_view option) {
-  std::wstring out = L"\"";
-  for (wchar_t c : option) {
-    if (c == L'"') out += L'\\';
-    out += c;
-  }
-  return out + L"\"";
-}
-
 }  // namespace
 
 std::wstring classDataVersionRefusal(const JvmVersion& version) {
@@ -83,24 +74,12 @@ std::wstring classDataVersionRefusal(const JvmVersion& version) {
   return {};
 }
 
-std::vector<std::wstring_view> optionTokens(std::wstring_view options) {
-  std::vector<std::wstring_view> tokens;
-  size_t start = 0;
-  while (start < options.size()) {
-    size_t end = options.find_first_of(L" \t", start);
-    if (end == std::wstring_view::npos) end = options.size();
-    if (end > start) tokens.push_back(options.substr(start, end - start));
-    start = end + 1;
-  }
-  return tokens;
-}
-
 std::wstring classDataOptionsRefusal(std::wstring_view options) {
-  for (std::wstring_view token : optionTokens(options))
+  const Tokenizer tokens(options, L" \t");
+  for (const std::wstring& token : tokens.tokens())
     for (std::wstring_view sharing : kSharingOptions)
       if (token.starts_with(sharing))
-        return L"the VM options decide class data sharing themselves (" + std::wstring(token) +
-               L")";
+        return L"the VM options decide class data sharing themselves (" + token + L")";
   return {};
 }
 
@@ -188,9 +167,9 @@ std::vector<std::wstring> classDataOptions(const JvmVersion& version, ArchiveUse
   const std::wstring file(path);
   if (version.major() >= kFirstAutoCreateMajor) {
     if (use != ArchiveUse::kUseOnly) options.push_back(L"-XX:+AutoCreateSharedArchive");
-    options.push_back(quotedOption(L"-XX:SharedArchiveFile=" + file));
+    options.push_back(platform::quoteArgument(L"-XX:SharedArchiveFile=" + file));
   } else {
-    options.push_back(quotedOption(
+    options.push_back(platform::quoteArgument(
         (use == ArchiveUse::kMake ? L"-XX:ArchiveClassesAtExit=" : L"-XX:SharedArchiveFile=") +
         file));
   }

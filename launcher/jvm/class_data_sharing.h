@@ -23,9 +23,6 @@ namespace launcher {
 // its version); empty when it can have one.
 std::wstring classDataVersionRefusal(const JvmVersion& version);
 
-// The options in a text of options: the pieces between blanks and tabs.
-std::vector<std::wstring_view> optionTokens(std::wstring_view options);
-
 // Why VM options written by the application rule the archive out: they
 // already choose class data sharing themselves, or make the VM unable to use
 // its default archive (which the application's archive builds on). Empty when
