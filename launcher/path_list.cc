@@ -12,8 +12,9 @@ Path::Path(std::wstring_view text) {
 std::wstring Path::toString(wchar_t separator) const {
   std::wstring text;
   for (const std::wstring& entry : *this) {
+    if (entry.empty()) continue;
+    if (!text.empty()) text += separator;
     text += entry;
-    text += separator;
   }
   return text;
 }

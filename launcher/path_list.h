@@ -22,8 +22,10 @@ class Path : public std::vector<std::wstring> {
   Path(Path&&) = default;
   Path& operator=(Path&&) = default;
 
-  // Each entry followed by `separator`: "a;b;" for the entries a and b, empty
-  // without entries.
+  // The entries joined by `separator`: "a;b" for the entries a and b, empty
+  // without entries. No separator at either end and no empty entry (one a
+  // caller added is left out): a VM reads an empty class path entry as the
+  // current folder.
   std::wstring toString(wchar_t separator = L';') const;
 };
 

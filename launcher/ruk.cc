@@ -13,6 +13,7 @@
 #include "launcher/launcher_errors.h"
 #include "launcher/launcher_files.h"
 #include "launcher/message_table.h"
+#include "launcher/path_list.h"
 #include "launcher/provision/provision_step.h"
 #include "launcher/trace.h"
 #include "platform/file_system.h"
@@ -29,8 +30,10 @@ RUK::RUK(CommandLine commandLine) : commandLine_(std::move(commandLine)) {
 
   launcherProperties_.load(*propertiesFile);
   silent_ = launcherProperties_.installerUiDefault() == L"SILENT";
+  // A class path that lists no entry (";;") counts as missing: the VM would
+  // read an empty one as the current folder.
   if (launcherProperties_.mainClass().empty() ||
-      launcherProperties_.classPath(Environment::instance()).empty() ||
+      Path(launcherProperties_.classPath(Environment::instance())).empty() ||
       (launcherProperties_.currentVm().empty() && launcherProperties_.validVmList().empty()))
     throw TerminalError(MessageTable::instance().get(kMessagePropertiesInvalid));
   buildOptions_ = BuildOptions::load(executable);

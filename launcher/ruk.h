@@ -27,8 +27,8 @@ class RUK {
  public:
   // Throws TerminalError when the executable or its launcher properties file
   // cannot be found (message 102) or the file lacks the main class, the class
-  // path, or both the current VM and the valid VM list (message 104); throws
-  // FileException when the file cannot be read.
+  // path (or its list has no entry), or both the current VM and the valid VM
+  // list (message 104); throws FileException when the file cannot be read.
   explicit RUK(CommandLine commandLine);
   virtual ~RUK();
   RUK(const RUK&) = delete;

@@ -12,8 +12,9 @@ std::wstring quotedExecutable(std::wstring_view executable) {
   return L"\"" + std::wstring(executable) + L"\"";
 }
 
-// Entries are normalised paths (no backslashes) and the text ends with a
-// separator, so only inner quotes need escaping inside the enclosing pair.
+// Entries are normalised paths (no backslashes) and the text neither begins
+// nor ends with a separator, so only inner quotes need escaping inside the
+// enclosing pair.
 std::wstring quotedClassPath(const LaunchSettings& settings) {
   std::wstring out = L"\"";
   for (wchar_t c : classPathText(settings.classPath)) {

@@ -10,7 +10,8 @@
 
 namespace launcher {
 
-// Every class path entry followed by the host's list separator.
+// The class path entries joined by the host's list separator: exactly the
+// listed entries, so that the VM never adds its current folder.
 std::wstring classPathText(const Path& classPath);
 
 // A VM of major 2 or later: the module opening and scaling options (major 9 or

@@ -29,10 +29,10 @@ TEST(JavaCommandLineTest, J2vm) {
   };
   const Case cases[] = {
       {"plain", {8, 0, 191}, [](LaunchSettings&) {},
-       LR"("/jdk/bin/java" -classpath "/app/lib/a.jar:/app/b.jar:" )" + kTail},
+       LR"("/jdk/bin/java" -classpath "/app/lib/a.jar:/app/b.jar" )" + kTail},
       {"major 9 opens the loader", {9, 0, 4}, [](LaunchSettings&) {},
        LR"("/jdk/bin/java" --add-opens java.base/jdk.internal.loader=ALL-UNNAMED -Dsun.java2d.uiScale.enabled=false )"
-       LR"(-classpath "/app/lib/a.jar:/app/b.jar:" )" + kTail},
+       LR"(-classpath "/app/lib/a.jar:/app/b.jar" )" + kTail},
       {"every option, in order", {17, 0, 15},
        [](LaunchSettings& s) {
          s.initialHeap = 65536;
@@ -49,17 +49,17 @@ TEST(JavaCommandLineTest, J2vm) {
        },
        LR"("/jdk/bin/java" --add-opens java.base/jdk.internal.loader=ALL-UNNAMED -Dsun.java2d.uiScale.enabled=false )"
        LR"(-Xlog:cds*=off "-XX:SharedArchiveFile=/c d/a.jsa" -Xms65536 -Xmx536870912 -verbose:gc -Xdebug -Xnoasyncgc -Djava.compiler=off -Xnoclassgc -Dx=1 -Xrs )"
-       LR"(-classpath "/app/lib/a.jar:/app/b.jar:" )" + kTail},
+       LR"(-classpath "/app/lib/a.jar:/app/b.jar" )" + kTail},
       {"verbose without detail", {8, 0, 0}, [](LaunchSettings& s) { s.verbose = true; },
-       LR"("/jdk/bin/java" -verbose -classpath "/app/lib/a.jar:/app/b.jar:" )" + kTail},
+       LR"("/jdk/bin/java" -verbose -classpath "/app/lib/a.jar:/app/b.jar" )" + kTail},
       {"heap beyond 32 bits stays exact", {8, 0, 0},
        [](LaunchSettings& s) {
          s.initialHeap = 0;
          s.maximumHeap = 2147483648;
        },
-       LR"("/jdk/bin/java" -Xmx2147483648 -classpath "/app/lib/a.jar:/app/b.jar:" )" + kTail},
+       LR"("/jdk/bin/java" -Xmx2147483648 -classpath "/app/lib/a.jar:/app/b.jar" )" + kTail},
       {"negative heap writes nothing", {8, 0, 0}, [](LaunchSettings& s) { s.maximumHeap = -1048576; },
-       LR"("/jdk/bin/java" -classpath "/app/lib/a.jar:/app/b.jar:" )" + kTail},
+       LR"("/jdk/bin/java" -classpath "/app/lib/a.jar:/app/b.jar" )" + kTail},
       {"empty class path", {8, 0, 0}, [](LaunchSettings& s) { s.classPath.clear(); },
        LR"("/jdk/bin/java" -classpath "" )" + kTail},
   };
@@ -73,9 +73,9 @@ TEST(JavaCommandLineTest, J2vm) {
 TEST(JavaCommandLineTest, J1vm) {
   LaunchSettings s = typicalSettings();
   EXPECT_EQ(composeJ1vmCommandLine(L"/jdk11/bin/java", s),
-            LR"("/jdk11/bin/java" -classpath "/app/lib/a.jar:/app/b.jar:" )" + kTail);
+            LR"("/jdk11/bin/java" -classpath "/app/lib/a.jar:/app/b.jar" )" + kTail);
   EXPECT_EQ(composeJ1vmCommandLine(L"/jdk11/bin/jre", s),
-            LR"("/jdk11/bin/jre" -cp "/app/lib/a.jar:/app/b.jar:" )" + kTail);
+            LR"("/jdk11/bin/jre" -cp "/app/lib/a.jar:/app/b.jar" )" + kTail);
 
   s.initialHeap = 1024;
   s.maximumHeap = 2048;
@@ -88,7 +88,7 @@ TEST(JavaCommandLineTest, J1vm) {
   s.additionalOptions = L"-Dy=2";
   EXPECT_EQ(composeJ1vmCommandLine(L"/jdk11/bin/JREW", s),
             LR"("/jdk11/bin/JREW" -ms1024 -mx2048 -verbose -debug -noasyncgc -nojit -noclassgc -Dy=2 )"
-            LR"(-cp "/app/lib/a.jar:/app/b.jar:" )" + kTail);
+            LR"(-cp "/app/lib/a.jar:/app/b.jar" )" + kTail);
 }
 
 TEST(JavaCommandLineTest, MsjvmWritesNoOptions) {
@@ -97,7 +97,7 @@ TEST(JavaCommandLineTest, MsjvmWritesNoOptions) {
   s.verbose = true;
   s.debugging = true;
   EXPECT_EQ(composeMsjvmCommandLine(L"/win/jview", s),
-            LR"("/win/jview" /cp "/app/lib/a.jar:/app/b.jar:" )" + kTail);
+            LR"("/win/jview" /cp "/app/lib/a.jar:/app/b.jar" )" + kTail);
 }
 
 // What the Java program receives is the command line split by the Windows
@@ -115,7 +115,7 @@ TEST(JavaCommandLineTest, ArgumentsReachTheProgramWhole) {
   const std::vector<std::wstring> expected = {
       L"/opt/jdk 17/bin/java",
       L"--add-opens", L"java.base/jdk.internal.loader=ALL-UNNAMED", L"-Dsun.java2d.uiScale.enabled=false",
-      L"-classpath", L"/opt/say \"hi\"/a.jar:",
+      L"-classpath", L"/opt/say \"hi\"/a.jar",
       L"demo.Main", L"/home/a b/app.ruk", L"/tmp/x\"y",
       L"my file", L"", L"tab\there", L"say \"hi\"", L"x\" -Devil=1 \"y",
       // A backslash arrives doubled unless a quote follows it, as the Java

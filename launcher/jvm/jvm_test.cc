@@ -107,7 +107,7 @@ TEST(JvmTest, J2vmStartsItsCommandLine) {
   EXPECT_EQ(record(temp, "jdk 17/bin"),
             platform::toUtf8(temp.path("work dir")) +
                 "\n--add-opens\njava.base/jdk.internal.loader=ALL-UNNAMED\n-Dsun.java2d.uiScale.enabled=false\n"
-                "-Xmx1048576\n-classpath\n/app/a.jar:\ndemo.Main\n/app/app.ruk\n/tmp/ruk1\nmy file\nx\"y\n"
+                "-Xmx1048576\n-classpath\n/app/a.jar\ndemo.Main\n/app/app.ruk\n/tmp/ruk1\nmy file\nx\"y\n"
                 "CLASSPATH=\n");
 }
 
@@ -122,7 +122,7 @@ TEST(JvmTest, J1vmAddsItsClassesZip) {
   EXPECT_EQ(process.wait(), 7);
   EXPECT_EQ(record(temp, "old/bin"), platform::toUtf8(temp.path("work dir")) + "\n-cp\n/app/a.jar:" +
                                          platform::toUtf8(temp.path("old/lib/classes.zip")) +
-                                         ":\ndemo.Main\n/app/app.ruk\n/tmp/ruk1\nCLASSPATH=\n");
+                                         "\ndemo.Main\n/app/app.ruk\n/tmp/ruk1\nCLASSPATH=\n");
 }
 
 TEST(JvmTest, MsjvmPassesItsClassPathInTheEnvironment) {
@@ -135,7 +135,7 @@ TEST(JvmTest, MsjvmPassesItsClassPathInTheEnvironment) {
   ::unsetenv("CLASSPATH");
   EXPECT_EQ(process.exitCode(), 7);
   EXPECT_EQ(record(temp, "win"), platform::toUtf8(temp.path("work dir")) +
-                                     "\n/cp\n/app/a.jar:\ndemo.Main\n/app/app.ruk\n/tmp/ruk1\nCLASSPATH=/app/a.jar:\n");
+                                     "\n/cp\n/app/a.jar\ndemo.Main\n/app/app.ruk\n/tmp/ruk1\nCLASSPATH=/app/a.jar\n");
 
   // The stand-in has no version information: build 0, below any minimum.
   settings.minimumMicrosoftVmVersion = 1;

@@ -80,13 +80,15 @@ def test_properties_file_without_read_permission(app):
     "ruk.nl.java.launcher.main.class=\nruk.class.path=lib.jar\nruk.nl.current.vm=/x/java\n",
     "ruk.nl.java.launcher.main.class=demo.Main\nruk.nl.current.vm=/x/java\n",
     "ruk.nl.java.launcher.main.class=demo.Main\nruk.class.path=\nruk.nl.current.vm=/x/java\n",
+    # Separators only: a VM would read the empty class path as its current folder.
+    "ruk.nl.java.launcher.main.class=demo.Main\nruk.class.path= ;;: \nruk.nl.current.vm=/x/java\n",
     # CLASSPATH is not set: the class path is empty after substitution.
     "ruk.nl.java.launcher.main.class=demo.Main\nruk.class.path=$ENV_CLASSPATH$\nruk.nl.current.vm=/x/java\n",
     "ruk.nl.java.launcher.main.class=demo.Main\nruk.class.path=lib.jar\n",
     "ruk.nl.java.launcher.main.class=demo.Main\nruk.class.path=lib.jar\nruk.nl.valid.vm.list=\n",
     # A byte-order mark is read as three characters of the first key.
     "\ufeffruk.nl.java.launcher.main.class=demo.Main\nruk.class.path=lib.jar\nruk.nl.current.vm=/x/java\n",
-], ids=["empty", "no-main-class", "empty-main-class", "no-class-path", "empty-class-path",
+], ids=["empty", "no-main-class", "empty-main-class", "no-class-path", "empty-class-path", "separators-only-class-path",
         "unset-env-classpath", "no-vm", "empty-vm-list", "byte-order-mark"])
 def test_invalid_properties(app, text):
     app.write_ruk(text)

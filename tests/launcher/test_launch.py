@@ -34,8 +34,9 @@ def test_java_command_line(app, recording_jdk, tmp_path):
     app.ruk(
         current_vm=str(recording_jdk.path),
         # Relative entries lie under the .ruk file's folder, whatever the
-        # current directory; either list separator may be used.
-        class_path="lib\\demo.jar;extra:/opt/abs.jar",
+        # current directory; either list separator may be used, and empty
+        # entries are dropped.
+        class_path="lib\\demo.jar;;extra:/opt/abs.jar;",
         ruk_nl_java_option_java_heap_size_initial="64m",
         ruk_nl_java_option_java_heap_size_max="512M",
         ruk_nl_java_option_verbose="GC",
@@ -50,7 +51,7 @@ def test_java_command_line(app, recording_jdk, tmp_path):
     launch_properties = launch_properties_path(args)
     assert args == [
         *J2_OPTIONS, "-Xms67108864", "-Xmx536870912", "-verbose:gc", "-Dfirst=1", "-Dsecond=two",
-        "-classpath", f"{app.dir}/lib/demo.jar:{app.dir}/extra:/opt/abs.jar:",
+        "-classpath", f"{app.dir}/lib/demo.jar:{app.dir}/extra:/opt/abs.jar",
         MAIN_CLASS, str(app.ruk_path), str(launch_properties),
         *demo_args("plain", "with blank", exit_code=0),
     ]
@@ -59,6 +60,28 @@ def test_java_command_line(app, recording_jdk, tmp_path):
     report = demo_report(result.stdout)
     assert report.arguments == [str(app.ruk_path), str(launch_properties),
                                 *demo_args("plain", "with blank", exit_code=0)]
+
+
+def test_class_in_the_start_folder_is_not_on_the_class_path(app, tmp_path):
+    # A class left in the folder a user starts the program from never runs:
+    # the class path holds the listed entries and nothing else (a VM reads an
+    # empty entry, as after a trailing separator, as its current folder).
+    start = tmp_path / "start"
+    start.mkdir()
+    source = start / "Planted.java"
+    source.write_text('public class Planted { public static void main(String[] a) { System.out.println("planted"); } }\n')
+    subprocess.run([str(JAVA.parent / "javac"), "-d", str(start), str(source)], check=True)
+
+    app.ruk(main_class="Planted", class_path=f";{demo_jar()};;", current_vm=str(JAVA))
+    result = app.run(cwd=start)
+    assert result.returncode == 1
+    assert "planted" not in result.stdout
+    assert "java.lang.ClassNotFoundException: Planted" in result.stderr
+
+    app.ruk(class_path=f";{demo_jar()};;", current_vm=str(JAVA))
+    result = app.run(*demo_args(exit_code=0), cwd=start)
+    assert result.returncode == 0, result.stderr
+    assert demo_report(result.stdout).class_path == str(demo_jar())
 
 
 @pytest.mark.parametrize("value, option", [
@@ -225,7 +248,7 @@ def test_paths_and_arguments_with_blanks_and_non_ascii(tmp_path, recording_jdk):
 
     cwd, args = recording_jdk.only_start()
     assert cwd == app.dir / "w\u00f6rk"
-    assert args[args.index("-classpath") + 1] == f"{app.dir}/lib dir/d\u00e9mo.jar:"
+    assert args[args.index("-classpath") + 1] == f"{app.dir}/lib dir/d\u00e9mo.jar"
     report = demo_report(result.stdout)
     assert report.arguments[0] == str(app.ruk_path)
     assert report.arguments[2:] == demo_args(*arguments, exit_code=6)
