@@ -1,8 +1,6 @@
 #include "launcher/version_resource.h"
 
-#include <cstdio>
-
-#include "launcher/trace_format.h"
+#include "launcher/trace.h"
 #include "platform/strings.h"
 #include "platform/version_info.h"
 
@@ -23,8 +21,7 @@ bool productVersion(const FilePath& executable, std::array<std::uint16_t, 4>& pa
 std::wstring companyName(const FilePath& executable) {
   const auto info = platform::readVersionInfo(executable.hostPath());
   if (!info || info->companyName.empty()) return {};
-  std::printf("company: %s\n", platform::toUtf8(info->companyName).c_str());
-  std::fflush(stdout);
+  if (trace::on()) trace::event("company", trace::quoted(executable.path()) + L": " + info->companyName);
   return info->companyName;
 }
 

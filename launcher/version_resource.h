@@ -17,8 +17,8 @@ namespace launcher {
 bool productVersion(const FilePath& executable, std::array<std::uint16_t, 4>& parts,
                     std::wstring* source = nullptr);
 
-// The company name, or empty. When there is one, "company: <name>\n" is also
-// written to standard output.
+// The company name, or empty. When there is one, the trace gets a "company"
+// event; standard output is the Java program's alone.
 std::wstring companyName(const FilePath& executable);
 
 }  // namespace launcher

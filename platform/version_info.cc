@@ -189,28 +189,28 @@ std::optional<VersionInfo> parseJdkRelease(std::string_view text) {
     return std::nullopt;
   };
 
-  const auto version = valueOf("JAVA_VERSION");
-  if (!version || version->empty() || version->front() < '0' || version->front() > '9')
-    return std::nullopt;
-  // Numbers separated by "." or "_" (1.8.0_391); anything else ends the version.
-  std::array<std::uint16_t, 4> parts{};
-  std::size_t part = 0;
-  std::uint32_t number = 0;
-  for (char c : *version) {
-    if (c >= '0' && c <= '9') {
-      number = std::min<std::uint32_t>(number * 10 + static_cast<std::uint32_t>(c - '0'), 0xFFFF);
-    } else if ((c == '.' || c == '_') && part + 1 < parts.size()) {
-      parts[part++] = static_cast<std::uint16_t>(number);
-      number = 0;
-    } else {
-      break;
-    }
-  }
-  parts[part] = static_cast<std::uint16_t>(number);
-
   VersionInfo info;
-  info.productVersion = parts;
   if (const auto implementor = valueOf("IMPLEMENTOR")) info.companyName = toWide(*implementor);
+  const auto version = valueOf("JAVA_VERSION");
+  if (version && !version->empty() && version->front() >= '0' && version->front() <= '9') {
+    // Numbers separated by "." or "_" (1.8.0_391); anything else ends the version.
+    std::array<std::uint16_t, 4> parts{};
+    std::size_t part = 0;
+    std::uint32_t number = 0;
+    for (char c : *version) {
+      if (c >= '0' && c <= '9') {
+        number = std::min<std::uint32_t>(number * 10 + static_cast<std::uint32_t>(c - '0'), 0xFFFF);
+      } else if ((c == '.' || c == '_') && part + 1 < parts.size()) {
+        parts[part++] = static_cast<std::uint16_t>(number);
+        number = 0;
+      } else {
+        break;
+      }
+    }
+    parts[part] = static_cast<std::uint16_t>(number);
+    info.productVersion = parts;
+  }
+  if (!info.productVersion && info.companyName.empty()) return std::nullopt;
   return info;
 }
 

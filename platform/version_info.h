@@ -31,8 +31,9 @@ std::optional<VersionInfo> parsePeVersionInfo(std::string_view image);
 
 // The version information a JDK "release" file gives: JAVA_VERSION as the
 // product version (17.0.15 -> 17.0.15.0, 1.8.0_391 -> 1.8.0.391, 21 -> 21.0.0.0)
-// and IMPLEMENTOR as the company. Nothing when JAVA_VERSION is missing or not
-// a version.
+// and IMPLEMENTOR as the company, each when the file has it (a JAVA_VERSION
+// that is not a version leaves the product version unset). Nothing when the
+// file gives neither.
 std::optional<VersionInfo> parseJdkRelease(std::string_view releaseText);
 
 // The version information of the executable at `path`: from its resource

@@ -63,21 +63,25 @@ TEST(VersionInfoTest, TruncatedImagesAreReadSafely) {
 TEST(VersionInfoTest, ReadsTheJdkReleaseFile) {
   struct Case {
     const char* text;
+    bool found;
     std::optional<Version> version;
     const wchar_t* company;
   };
   const Case cases[] = {
-      {"IMPLEMENTOR=\"Debian\"\nJAVA_VERSION=\"17.0.15\"\n", Version{17, 0, 15, 0}, L"Debian"},
-      {"JAVA_VERSION=\"1.8.0_391\"\r\nIMPLEMENTOR=\"Oracle Corporation\"\r\n",
+      {"IMPLEMENTOR=\"Debian\"\nJAVA_VERSION=\"17.0.15\"\n", true, Version{17, 0, 15, 0}, L"Debian"},
+      {"JAVA_VERSION=\"1.8.0_391\"\r\nIMPLEMENTOR=\"Oracle Corporation\"\r\n", true,
        Version{1, 8, 0, 391}, L"Oracle Corporation"},
-      {"JAVA_VERSION=\"21\"\n", Version{21, 0, 0, 0}, L""},
-      {"JAVA_VERSION=\"22-ea\"\n", Version{22, 0, 0, 0}, L""},
-      {"JAVA_RUNTIME_VERSION=\"17.0.15+6\"\n", std::nullopt, L""},
-      {"JAVA_VERSION=\"\"\n", std::nullopt, L""},
+      {"JAVA_VERSION=\"21\"\n", true, Version{21, 0, 0, 0}, L""},
+      {"JAVA_VERSION=\"22-ea\"\n", true, Version{22, 0, 0, 0}, L""},
+      // The company stays when the version is missing or is none.
+      {"JAVA_RUNTIME_VERSION=\"17.0.15+6\"\nIMPLEMENTOR=\"Debian\"\n", true, std::nullopt, L"Debian"},
+      {"JAVA_VERSION=\"unknown\"\nIMPLEMENTOR=\"Eclipse Adoptium\"\n", true, std::nullopt, L"Eclipse Adoptium"},
+      {"JAVA_RUNTIME_VERSION=\"17.0.15+6\"\n", false, std::nullopt, L""},
+      {"JAVA_VERSION=\"\"\n", false, std::nullopt, L""},
   };
   for (const Case& c : cases) {
     const auto info = parseJdkRelease(c.text);
-    ASSERT_EQ(info.has_value(), c.version.has_value()) << c.text;
+    ASSERT_EQ(info.has_value(), c.found) << c.text;
     if (!info) continue;
     EXPECT_EQ(info->productVersion, c.version) << c.text;
     EXPECT_EQ(info->companyName, c.company) << c.text;

@@ -136,6 +136,18 @@ def test_launch_properties_file(app, recording_jdk):
     assert lines[-1] == f"ruk.nl.current.vm={recording_jdk.path}"
 
 
+def test_standard_output_is_the_programs_own(app):
+    # A program whose output is piped hands on nothing but its own bytes; the
+    # company the VM names is a trace event.
+    app.ruk(current_vm=str(JAVA))
+    result = app.run(*demo_args(exit_code=0))
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.startswith("argument[0]=")
+    traced = app.run(*demo_args(exit_code=0), env={"RUK_TRACE": "1"})
+    assert traced.stdout.startswith("argument[0]=")
+    assert f"ruk-trace: company: {JAVA}: Debian\n" in traced.stderr
+
+
 def not_a_program(folder):
     path = folder / "jdk" / "bin" / "java"
     path.parent.mkdir(parents=True)
