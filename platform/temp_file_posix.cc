@@ -6,11 +6,13 @@
 
 #include "platform/temp_file.h"
 
+#include "platform/file_system.h"
+
 namespace platform {
 
 std::string temporaryFolder() {
   const char* folder = ::getenv("TMPDIR");
-  return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+  return folder != nullptr && *folder != '\0' ? fullPathName(folder) : "/tmp";
 }
 
 std::string createTempFile(std::string_view prefix, int* error) {

@@ -39,6 +39,22 @@ TEST_F(TempFileTest, CreatesDistinctEmptyFilesWithThePrefix) {
   EXPECT_EQ(std::filesystem::file_size(first), 0u);
 }
 
+TEST_F(TempFileTest, RelativeFolderGivesAFullPath) {
+  // A relative TMPDIR is taken from the current directory, and the path
+  // returned still names the file once the directory has changed.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::create_directories(folder_ / "rel");
+  std::filesystem::current_path(folder_);
+  ::setenv("TMPDIR", "rel", 1);
+  EXPECT_EQ(temporaryFolder(), (folder_ / "rel").string());
+  int error = 0;
+  const std::string created = createTempFile("ruk", &error);
+  std::filesystem::current_path(before);
+  ASSERT_FALSE(created.empty()) << error;
+  EXPECT_EQ(std::filesystem::path(created).parent_path(), folder_ / "rel");
+  EXPECT_TRUE(std::filesystem::exists(created));
+}
+
 TEST_F(TempFileTest, FallsBackToTmpAndReportsAFolderThatCannotHoldFiles) {
   ::setenv("TMPDIR", "", 1);
   EXPECT_EQ(temporaryFolder(), "/tmp");

@@ -136,6 +136,21 @@ def test_launch_properties_file(app, recording_jdk):
     assert lines[-1] == f"ruk.nl.current.vm={recording_jdk.path}"
 
 
+def test_relative_temporary_folder_gives_java_a_full_path(app, tmp_path):
+    # The launcher makes the file from its properties folder while Java runs
+    # in the start folder: the path Java receives must name the file there too.
+    (app.dir / "rel").mkdir()
+    start = tmp_path / "start"
+    start.mkdir()
+    app.ruk(current_vm=str(JAVA))
+    result = app.run(*demo_args(exit_code=0), cwd=start, env={"TMPDIR": "rel"})
+    assert result.returncode == 0, result.stderr
+    report = demo_report(result.stdout)
+    assert Path(report.arguments[1]).parent == app.dir / "rel"
+    assert report.launch_properties[-1] == f"ruk.nl.current.vm={JAVA}"
+    assert list((app.dir / "rel").iterdir()) == []
+
+
 def test_standard_output_is_the_programs_own(app):
     # A program whose output is piped hands on nothing but its own bytes; the
     # company the VM names is a trace event.
