@@ -1,15 +1,17 @@
-// Feeds arbitrary stored entry names (decoded as UTF-8, as the unpacking
-// does) to the zip entry name sanitiser and the folder steps taken from it,
-// and checks what keeps an entry below its base folder: every path let
-// through, read step by step as the file system reads it (each step as a C
-// string, up to its first NUL, split at "/"), stays inside the base.
+// Feeds arbitrary stored entry names (read as the unpacking reads them:
+// UTF-8, with other bytes kept) to the zip entry name sanitiser and the
+// folder steps taken from it, and checks what keeps an entry below its base
+// folder: every path let through, read step by step as the file system reads
+// it (each step as a C string, up to its first NUL, split at "/"), stays
+// inside the base. And that no name is changed on its way: reading a stored
+// name gives back its bytes, so two stored names never land on one file, and
+// every step is bytes of the stored name.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "launcher/provision/entry_name.h"
-#include "platform/strings.h"
 
 namespace {
 
@@ -38,7 +40,9 @@ void resolveInsideTheBase(const std::vector<std::string>& steps) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::wstring stored = platform::toWide(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::wstring stored = launcher::decodeEntryName(bytes);
+  if (launcher::encodeEntryName(stored) != bytes) __builtin_trap();
   const std::wstring name = launcher::sanitizeEntryName(stored);
   // Nothing is added: the result is the end of the stored name.
   if (name.size() > stored.size() || stored.compare(stored.size() - name.size(), name.size(), name) != 0)
@@ -50,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (name.size() >= 2 && name[1] == L':') __builtin_trap();
   if (const auto steps = launcher::entryPathSteps(name)) {
     resolveInsideTheBase(*steps);
+    for (const std::string& step : *steps)
+      if (bytes.find(step) == std::string_view::npos) __builtin_trap();
     if (launcher::holdsControlCharacter(name)) __builtin_trap();
   }
   return 0;

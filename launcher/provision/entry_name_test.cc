@@ -51,6 +51,34 @@ TEST(EntryNameTest, NamesWithControlCharactersHaveNoSteps) {
   EXPECT_EQ(entryPathSteps(L"caf\u00e9 \u20ac/x"), std::vector<std::string>({"caf\xc3\xa9 \xe2\x82\xac", "x"}));
 }
 
+TEST(EntryNameTest, BytesThatAreNotUtf8AreKeptAsTheyAre) {
+  struct Case {
+    std::string stored;
+    std::wstring decoded;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"lib/a\xff", L"lib/a\xdcff", "lib/a\\xff"},
+      {"lib/a\xfe", L"lib/a\xdcfe", "lib/a\\xfe"},
+      {"caf\xc3\xa9", L"caf\u00e9", "caf\xc3\xa9"},
+      {"caf\xe9", L"caf\xdce9", "caf\\xe9"},
+      // Cut short, overlong, an encoded surrogate, beyond U+10FFFF: byte by byte.
+      {"\xe2\x82", L"\xdce2\xdc82", "\\xe2\\x82"},
+      {"\xc0\xaf", L"\xdcc0\xdcaf", "\\xc0\\xaf"},
+      {"\xed\xb3\xbf", L"\xdced\xdcb3\xdcbf", "\\xed\\xb3\\xbf"},
+      {"\xf4\x90\x80\x80", L"\xdcf4\xdc90\xdc80\xdc80", "\\xf4\\x90\\x80\\x80"},
+      {"\xf0\x9f\x98\x80x", L"\U0001F600x", "\xf0\x9f\x98\x80x"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(decodeEntryName(c.stored), c.decoded) << c.shown;
+    EXPECT_EQ(encodeEntryName(decodeEntryName(c.stored)), c.stored) << c.shown;
+    EXPECT_EQ(printableEntryName(decodeEntryName(c.stored)), c.shown);
+  }
+  // The two names that U+FFFD made one stay two.
+  EXPECT_NE(decodeEntryName("lib/a\xff"), decodeEntryName("lib/a\xfe"));
+  EXPECT_EQ(entryPathSteps(decodeEntryName("lib/a\xff")), std::vector<std::string>({"lib", "a\xff"}));
+}
+
 TEST(EntryNameTest, LinksStayInsideTheBase) {
   struct Case {
     std::vector<std::string> link;

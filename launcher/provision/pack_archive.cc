@@ -2,10 +2,10 @@
 
 #include <cstring>
 #include <ctime>
+#include <map>
 
 #include "launcher/provision/entry_name.h"
 #include "launcher/provision/minizip_library.h"
-#include "platform/strings.h"
 
 namespace launcher {
 namespace {
@@ -31,7 +31,8 @@ std::int64_t dosTime(const tm_unz& date) {
 
 PackEntry describe(const unz_file_info64& info, const std::string& storedName, const std::string& extra) {
   PackEntry entry;
-  const std::wstring decoded = platform::toWide(storedName);
+  entry.storedName = decodeEntryName(storedName);
+  const std::wstring& decoded = entry.storedName;
   entry.nameTooLong = decoded.size() > kMaxEntryNameLength;
   entry.name = sanitizeEntryName(decoded);
   const bool endsWithSeparator = !decoded.empty() && (decoded.back() == L'/' || decoded.back() == L'\\');
@@ -50,6 +51,29 @@ PackEntry describe(const unz_file_info64& info, const std::string& storedName, c
   entry.crc = static_cast<std::uint32_t>(info.crc);
   entry.encrypted = (info.flag & 1) != 0;
   return entry;
+}
+
+// Why two entries of the archive would land at the same name, one replacing
+// the other: names that differ only in their separators, in steps that are
+// skipped or sanitised away, or that are given twice. Empty when none do.
+// Folders may be given more than once; a file where a folder is wanted (or
+// the other way round) fails when it is unpacked.
+std::string collision(const std::vector<PackEntry>& entries) {
+  std::map<std::string, std::size_t> landed;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const PackEntry& entry = entries[i];
+    if (entry.mode.directory || entry.nameTooLong) continue;
+    const std::optional<std::vector<std::string>> steps = entryPathSteps(entry.name);
+    if (!steps || steps->empty()) continue;  // refused, or the base folder itself
+    std::string path;
+    for (const std::string& step : *steps) path += (path.empty() ? "" : "/") + step;
+    const auto [at, added] = landed.emplace(path, i);
+    if (!added)
+      return "the entries " + printableEntryName(entries[at->second].storedName) + " and " +
+             printableEntryName(entry.storedName) +
+             " both unpack to " + printableEntryName(decodeEntryName(path)) + ", one over the other";
+  }
+  return {};
 }
 
 }  // namespace
@@ -100,6 +124,10 @@ std::unique_ptr<PackArchive> PackArchive::open(const std::string& path, std::str
     minizip->getFilePos(handle, &position);
     archive->positions_.push_back(position);
     archive->entries_.push_back(std::move(entry));
+  }
+  if (std::string clash = collision(archive->entries_); !clash.empty()) {
+    *error = std::move(clash);
+    return nullptr;
   }
   archive->totalBytes_ = totalBytes;
   return archive;
@@ -171,7 +199,7 @@ bool PackArchive::extractLink(std::size_t index, const std::vector<std::string>&
     return false;
   }
   if (!linkStaysInside(steps, target)) {
-    *error = shownName + ": a symbolic link to " + printableEntryName(platform::toWide(target)) +
+    *error = shownName + ": a symbolic link to " + printableEntryName(decodeEntryName(target)) +
              ", outside the folder it is unpacked into (pack the files it names, not the link)";
     return false;
   }

@@ -28,8 +28,10 @@ struct ArchiveLimits {
 };
 
 struct PackEntry {
-  // The stored name decoded as UTF-8, then sanitised (entry_name.h).
+  // The stored name read by decodeEntryName, then sanitised (entry_name.h).
   std::wstring name;
+  // The stored name read by decodeEntryName, as the archive gives it.
+  std::wstring storedName;
   EntryMode mode;
   // Seconds: the DOS date and time taken as local time, or the entry's
   // extended-timestamp times where it has them.
@@ -53,8 +55,9 @@ class PackArchive {
   PackArchive& operator=(const PackArchive&) = delete;
 
   // Opens the zip archive at `path` (UTF-8) and reads its entry list. Nothing,
-  // with *error saying why, when it is not a readable zip archive or exceeds
-  // `limits`.
+  // with *error saying why, when it is not a readable zip archive, exceeds
+  // `limits`, or two of its files or links would land at the same name (one
+  // would silently replace the other).
   static std::unique_ptr<PackArchive> open(const std::string& path, std::string* error,
                                            const ArchiveLimits& limits = {});
 

@@ -144,6 +144,47 @@ TEST_F(PackArchiveTest, NamesWithControlCharactersAreRefused) {
 
 // Below the name rules: the folder writer takes only steps that the system
 // reads as one name each, so no step can end early at a NUL or climb.
+TEST_F(PackArchiveTest, NamesThatAreNotUtf8KeepTheirBytes) {
+  // Latin-1 names, as a runtime packed on a host with that encoding has them:
+  // each lands under its own bytes, none replaces another.
+  EXPECT_EQ(unpack({unixFile("lib/a\xff", "first"), unixFile("lib/a\xfe", "second"), unixFile("lib/caf\xe9", "third"),
+                    unixFile("lib/caf\xc3\xa9", "fourth")}),
+            (std::vector<bool>{true, true, true, true}));
+  EXPECT_EQ(readFile(base() / "lib" / "a\xff"), "first");
+  EXPECT_EQ(readFile(base() / "lib" / "a\xfe"), "second");
+  EXPECT_EQ(readFile(base() / "lib" / "caf\xe9"), "third");
+  EXPECT_EQ(readFile(base() / "lib" / "caf\xc3\xa9"), "fourth");
+  EXPECT_EQ(tree(base()).size(), 5u);
+}
+
+TEST_F(PackArchiveTest, EntriesThatWouldLandOnOneNameAreRefusedBeforeAnythingIsWritten) {
+  struct Case {
+    const char* first;
+    const char* second;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"lib/a", "lib\\a", "the entries lib/a and lib\\a both unpack to lib/a"},
+      {"bin/java", "bin/java", "the entries bin/java and bin/java both unpack to bin/java"},
+      {"x/../lib/b", "lib/b", "the entries x/../lib/b and lib/b both unpack to lib/b"},
+      {"lib//c", "./lib/c", "the entries lib//c and ./lib/c both unpack to lib/c"},
+      {"lib/\xff", "lib/\xff", "the entries lib/\\xff and lib/\\xff both unpack to lib/\\xff"},
+  };
+  for (const Case& c : cases) {
+    writeZipForTest(archivePath(), {unixFile(c.first, "1"), unixFile(c.second, "2")});
+    EXPECT_FALSE(PackArchive::open(archivePath(), &error_)) << c.first;
+    EXPECT_EQ(error_, std::string(c.shown) + ", one over the other");
+  }
+  // A link and a file of one name: the file would have replaced the link.
+  writeZipForTest(archivePath(), {unixFile("release", "lib/libjsig.so", 0120777), unixFile("release", "the release")});
+  EXPECT_FALSE(PackArchive::open(archivePath(), &error_));
+  EXPECT_EQ(error_, "the entries release and release both unpack to release, one over the other");
+  EXPECT_FALSE(fs::exists(base()));
+  // A folder given twice, or a folder and the files in it, are no collision.
+  ZipEntryForTest folder = unixFile("lib/", "", 040755);
+  EXPECT_EQ(unpack({folder, folder, unixFile("lib/x", "x")}), (std::vector<bool>{true, true, true}));
+}
+
 TEST_F(PackArchiveTest, TheFolderWriterTakesOnlyPlainNames) {
   int code = 0;
   const std::optional<BaseFolder> folder = BaseFolder::open(base().string(), &code);
@@ -166,17 +207,12 @@ TEST_F(PackArchiveTest, SymbolicLinksAreRecreatedOnlyInsideTheBase) {
       unixFile("bin/up", "../..", 0120777),
       unixFile("abs", absolute, 0120777),
       unixFile("mid", "lib/../../outside/target", 0120777),
-      // Written through nothing: the later entry replaces the link itself.
-      unixFile("release", "lib/libjsig.so", 0120777),
-      unixFile("release", "the release file"),
   });
-  EXPECT_EQ(results, (std::vector<bool>{true, true, false, false, false, true, true}));
+  EXPECT_EQ(results, (std::vector<bool>{true, true, false, false, false}));
   expectNothingOutsideTheBase();
   EXPECT_EQ(fs::read_symlink(base() / "lib/server/libjsig.so"), "../libjsig.so");
   EXPECT_EQ(readFile(base() / "lib/server/libjsig.so"), "library");
   EXPECT_EQ(readFile(base() / "lib/libjsig.so"), "library");
-  EXPECT_FALSE(fs::is_symlink(base() / "release"));
-  EXPECT_EQ(readFile(base() / "release"), "the release file");
   for (const char* refused : {"bin/up", "abs", "mid"}) EXPECT_FALSE(fs::exists(fs::symlink_status(base() / refused))) << refused;
 }
 
