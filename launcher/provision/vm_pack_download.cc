@@ -168,7 +168,7 @@ CURLcode configure(Options& options, const std::string& url, bool http, bool htt
     options.set(CURLOPT_PROTOCOLS_STR, "http,https")
         .set(CURLOPT_FOLLOWLOCATION, 1L)
         .set(CURLOPT_MAXREDIRS, limits.maxRedirects)
-        .set(CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
+        .set(CURLOPT_REDIR_PROTOCOLS_STR, allowedRedirectSchemes(https));
   } else {
     options.set(CURLOPT_PROTOCOLS_STR, "ftp")
         .set(CURLOPT_USERNAME, "anonymous")
@@ -222,6 +222,19 @@ bool downloadVmPack(const std::wstring& url, const std::wstring& destination, co
                 " KiB/s on average\n");
   if (result == CURLE_TOO_MANY_REDIRECTS)
     console.say("\nThe server redirected more than " + std::to_string(limits.maxRedirects) + " times\n");
+  long answered = 0;
+  curl->easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &answered);
+  if (http && result == CURLE_UNSUPPORTED_PROTOCOL && answered >= 300 && answered < 400) {
+    // A redirect to a scheme the transfer may not follow: libcurl has taken
+    // its target as the URL, and refused it before connecting.
+    char* target = nullptr;
+    curl->easyGetinfo(easy, CURLINFO_EFFECTIVE_URL, &target);
+    const std::string scheme = urlScheme(target != nullptr ? target : "");
+    console.say("\nThe server redirected the download to a target that is not allowed: its scheme is " +
+                (scheme.empty() ? std::string("not one the launcher knows") : "\"" + scheme + "\"") +
+                (isAuthenticatedTransport(url) ? "; a pack fetched over HTTPS is redirected only to HTTPS\n"
+                                               : "; a pack fetched over HTTP is redirected only to HTTP or HTTPS\n"));
+  }
 
   // Before any data: the answer or the connection refused the pack.
   const bool dataStarted = transfer.file.valid() || transfer.fileError != 0;

@@ -20,6 +20,22 @@ PackTransport packTransport(std::wstring_view url) {
 
 bool isAuthenticatedTransport(std::wstring_view url) { return url.starts_with(L"https:"); }
 
+std::string urlScheme(std::string_view url) {
+  const std::size_t colon = url.find(':');
+  if (colon == std::string_view::npos || colon == 0) return {};
+  std::string scheme;
+  for (std::size_t i = 0; i < colon; ++i) {
+    char c = url[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const bool letter = c >= 'a' && c <= 'z';
+    if (!letter && (i == 0 || !((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'))) return {};
+    scheme += c;
+  }
+  return scheme;
+}
+
+const char* allowedRedirectSchemes(bool https) { return https ? "https" : "http,https"; }
+
 std::string ProgressMarks::add(std::uint64_t bytes) {
   pendingBytes_ += bytes;
   const std::uint64_t blocks = pendingBytes_ / kBlockSize;

@@ -26,6 +26,16 @@ PackTransport packTransport(std::wstring_view url);
 // The pack arrives over a connection that proves the server: "https:".
 bool isAuthenticatedTransport(std::wstring_view url);
 
+// The scheme of `url` (what stands before its first ':', in lower case) as
+// it may be shown on one line; empty when it has none, or when that text is
+// not a scheme (RFC 3986: a letter, then letters, digits, '+', '-', '.').
+std::string urlScheme(std::string_view url);
+
+// The schemes a redirect of the pack's URL may lead to: only "https" from
+// an HTTPS URL (a verified server never hands the pack to an unverified
+// one), "http" and "https" from an HTTP URL.
+const char* allowedRedirectSchemes(bool https);
+
 // Counts the bytes of a transfer in blocks of 1024 and says which marks to
 // print: "=" after every 500th block, and " " after every fifth "=". A short
 // block at the end counts as a block.

@@ -21,6 +21,29 @@ TEST(VmPackUrlTest, FileNameIsTheTrimmedLastPart) {
   EXPECT_EQ(vmPackFileName(L"http://h/dir/"), L"");
 }
 
+TEST(VmPackUrlTest, SchemeOfARedirectTarget) {
+  struct Case {
+    const char* url;
+    const char* scheme;
+  };
+  const Case cases[] = {
+      {"ftp://127.0.0.1/x.vm", "ftp"},
+      {"file:///etc/passwd", "file"},
+      {"HTTP://h/x.vm", "http"},
+      {"svn+ssh://h/x", "svn+ssh"},
+      {"gopher://x/", "gopher"},
+      {"/relative/x.vm", ""},
+      {":x", ""},
+      {"1ftp://h", ""},
+      {"a b://h", ""},
+      {"\x1b[31m://h", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(urlScheme(c.url), c.scheme) << c.url;
+  EXPECT_STREQ(allowedRedirectSchemes(true), "https");
+  EXPECT_STREQ(allowedRedirectSchemes(false), "http,https");
+}
+
 TEST(VmPackUrlTest, TransportFromTheSchemeAsWritten) {
   EXPECT_EQ(packTransport(L"http://h/a.vm"), PackTransport::kHttp);
   EXPECT_EQ(packTransport(L"https://h/a.vm"), PackTransport::kHttp);
