@@ -1,6 +1,5 @@
 #include "launcher/provision/vm_pack_extract.h"
 
-#include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -10,16 +9,13 @@
 #include "launcher/file_path.h"
 #include "platform/host.h"
 #include "platform/strings.h"
-#include "platform/unique_fd.h"
 
 namespace launcher {
 namespace {
 
-constexpr wchar_t kIncompleteMarker[] = L".runtime-incomplete";
-
-std::wstring markerPath(const std::wstring& packFolder) {
-  return packFolder + platform::kDirSeparator + kIncompleteMarker;
-}
+// Launchers that unpacked a runtime in place marked it with this file while
+// they wrote it.
+constexpr char kFormerIncompleteMarker[] = ".runtime-incomplete";
 
 // The archive's declared size, with a block for each entry's last partial
 // block, against what the file system of `base` has free for this user.
@@ -66,18 +62,14 @@ void removeTree(const std::wstring& path) {
   std::filesystem::remove_all(name, ignored);
 }
 
-void removeProvisioningLeftovers(const std::wstring& packFolder, const std::wstring& target) {
+void removeProvisioningLeftovers(const std::wstring& packFolder) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(platform::toUtf8(packFolder), error)) {
     const std::string name = entry.path().filename().string();
-    if (name.ends_with(".vm.part")) ::unlink(entry.path().c_str());
+    if (name.ends_with(".vm.part") || name.ends_with(".vm") || name == kFormerIncompleteMarker)
+      ::unlink(entry.path().c_str());
   }
   removeTree(packFolder + platform::kDirSeparator + L"downloadIntermediary");
-  const std::string marker = platform::toUtf8(markerPath(packFolder));
-  if (::access(marker.c_str(), F_OK) == 0) {
-    removeTree(target);
-    ::unlink(marker.c_str());
-  }
 }
 
 bool extractVmPack(const std::wstring& packPath, const std::wstring& target, const ProvisionConsole& console,
@@ -95,12 +87,8 @@ bool extractVmPack(const std::wstring& packPath, const std::wstring& target, con
     removeTree(intermediate);
     return false;
   }
-  const std::string marker = platform::toUtf8(markerPath(FilePath(packPath).parent(L".")));
-  platform::UniqueFd(::open(marker.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
-  const bool unpacked = unpackAll(innerZip, platform::toUtf8(target), console, limits);
-  if (!unpacked) removeTree(target);
-  ::unlink(marker.c_str());
-  if (!unpacked) {
+  if (!unpackAll(innerZip, platform::toUtf8(target), console, limits)) {
+    removeTree(target);
     removeTree(intermediate);
     return false;
   }

@@ -20,16 +20,15 @@ std::wstring intermediateFolder(const std::wstring& packPath);
 // silent). On success vm.zip, vm.properties and the then empty intermediate
 // folder are removed. After a failure nothing that was unpacked stays: the
 // intermediate folder goes, and so does the target once its stage began.
-// While the target is being written a marker file beside the pack says so,
-// for removeProvisioningLeftovers.
 bool extractVmPack(const std::wstring& packPath, const std::wstring& target, const ProvisionConsole& console,
                    const ArchiveLimits& limits = {});
 
 // Removes what an earlier provisioning that failed or was killed left in
-// the pack's folder `packFolder`: partial packs ("*.vm.part"), the
-// intermediate folder, and `target` when its unpacking never finished. Only
-// to be called by the one launcher provisioning the installation.
-void removeProvisioningLeftovers(const std::wstring& packFolder, const std::wstring& target);
+// the pack's folder `packFolder`: packs ("*.vm", which a provisioning removes
+// once it has unpacked them or failed to, and keeps only when their checksum
+// did not match), partial packs ("*.vm.part") and the intermediate folder.
+// Only to be called by the one launcher provisioning the installation.
+void removeProvisioningLeftovers(const std::wstring& packFolder);
 
 // Removes `path` with everything below it; a symbolic link is removed
 // itself, never followed.

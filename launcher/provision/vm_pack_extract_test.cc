@@ -86,30 +86,20 @@ TEST_F(VmPackExtractTest, AFailedStageLeavesNothingItUnpacked) {
 
 TEST_F(VmPackExtractTest, LeftoversOfAKilledRunAreRemoved) {
   const std::wstring folder = platform::toWide(pack().parent_path().string());
-  const std::wstring targetText = platform::toWide(target().string()) + L"/";
-  fs::create_directories(target() / "bin");
-  std::ofstream(target() / "bin" / "java") << "#!";
   std::ofstream(pack().string() + ".part") << "half a pack";
-  std::ofstream(pack()) << "a whole pack";
+  std::ofstream(pack()) << "a whole pack, its unpacking killed";
+  std::ofstream(root() / "jvmspecs" / "older.vm") << "the pack of another URL";
+  std::ofstream(root() / "jvmspecs" / ".runtime-incomplete");
+  std::ofstream(root() / "jvmspecs" / "vm-pack.lock");
   fs::create_directories(root() / "jvmspecs" / "downloadIntermediary");
   std::ofstream(root() / "jvmspecs" / "downloadIntermediary" / ".unpack-1-0") << "half a vm.zip";
-
-  // The runtime finished unpacking: it stays.
-  removeProvisioningLeftovers(folder, targetText);
-  EXPECT_FALSE(fs::exists(pack().string() + ".part"));
-  EXPECT_FALSE(fs::exists(root() / "jvmspecs" / "downloadIntermediary"));
-  EXPECT_TRUE(fs::exists(pack()));
-  EXPECT_TRUE(fs::exists(target() / "bin" / "java"));
-
-  // The runtime's unpacking never finished: it goes, and a link in it is
-  // removed, not followed.
-  std::ofstream(root() / "jvmspecs" / ".runtime-incomplete");
   fs::create_directories(root() / "elsewhere");
   std::ofstream(root() / "elsewhere" / "keep") << "keep";
-  fs::create_directory_symlink(root() / "elsewhere", target() / "lib");
-  removeProvisioningLeftovers(folder, targetText);
-  EXPECT_FALSE(fs::exists(target()));
-  EXPECT_FALSE(fs::exists(root() / "jvmspecs" / ".runtime-incomplete"));
+  fs::create_symlink(root() / "elsewhere" / "keep", root() / "jvmspecs" / "planted.vm");
+
+  removeProvisioningLeftovers(folder);
+  EXPECT_EQ(std::distance(fs::directory_iterator(root() / "jvmspecs"), fs::directory_iterator()), 1);  // the lock
+  EXPECT_TRUE(fs::exists(root() / "jvmspecs" / "vm-pack.lock"));
   EXPECT_TRUE(fs::exists(root() / "elsewhere" / "keep"));
 }
 

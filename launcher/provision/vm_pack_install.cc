@@ -11,6 +11,7 @@
 #include "launcher/provision/file_md5.h"
 #include "launcher/provision/provision_console.h"
 #include "launcher/provision/provisioning_lock.h"
+#include "launcher/provision/runtime_folder.h"
 #include "launcher/provision/vm_pack_download.h"
 #include "launcher/provision/vm_pack_extract.h"
 #include "launcher/provision/vm_pack_url.h"
@@ -95,7 +96,9 @@ std::unique_ptr<JVM> installVmPack(const VmPackSource& source, const PackInstall
     console.say("\nCould not lock the folder of the VM pack: " + error + "\n");
     return nullptr;
   }
-  if (!target.empty()) removeProvisioningLeftovers(*folder, target);
+  removeProvisioningLeftovers(*folder);
+  const RuntimeFolder runtime(platform::toUtf8(target));
+  if (!target.empty()) runtime.removeUnused();
 
   DownloadLimits downloadLimits;
   downloadLimits.maxBytes = installation.maxPackBytes;
@@ -115,17 +118,26 @@ std::unique_ptr<JVM> installVmPack(const VmPackSource& source, const PackInstall
   ArchiveLimits archiveLimits;
   archiveLimits.maxTotalBytes = std::max(kDefaultMaxUnpackedBytes, 2 * installation.maxPackBytes);
   std::unique_ptr<JVM> vm;
-  bool extracted = !target.empty() && extractVmPack(pack, target, console, archiveLimits);
+  // A fresh generation beside the runtime folder, which the runtime folder
+  // is switched to once it is whole (runtime_folder.h).
+  const std::string generationFolder = target.empty() ? "" : runtime.newGeneration();
+  const std::wstring generation = platform::toWide(generationFolder) + L"/";
+  bool extracted = !target.empty() && extractVmPack(pack, generation, console, archiveLimits);
   if (extracted) {
-    const std::wstring java = unpackedJavaPath(target);
-    if (const std::string problem = javaProblem(java); !problem.empty()) {
+    std::string error;
+    if (const std::string problem = javaProblem(unpackedJavaPath(generation)); !problem.empty()) {
       console.say("\nThe runtime in the VM pack cannot be started: " + problem + "\n");
-      removeTree(target);
       extracted = false;
-    } else {
-      console.say(L"\nExtracted the JVM pack successfully!!\n");
-      vm = jvmForExecutable(FilePath(java), settings);
+    } else if (!runtime.switchTo(generationFolder, &error)) {
+      console.say("\nThe runtime in the VM pack cannot be put in place: " + error + "\n");
+      extracted = false;
     }
+    if (!extracted) removeTree(generation);
+  }
+  if (extracted) {
+    console.say(L"\nExtracted the JVM pack successfully!!\n");
+    vm = jvmForExecutable(FilePath(unpackedJavaPath(target)), settings);
+    runtime.removeUnused();
   }
   if (!extracted) {
     console.say(L"\nCould not extract the downloaded VM pack. Installer exiting...");

@@ -12,6 +12,7 @@ import hashlib
 import http.server
 import io
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -61,6 +62,23 @@ def make_pack(entries):
     return data
 
 
+def runtime_zip(**changes):
+    """vm.zip of the jlink runtime, with {name: bytes, or (bytes, mode)} added or replacing files."""
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
+        for path in sorted(PACK_RUNTIME.rglob("*")):
+            name = str(path.relative_to(PACK_RUNTIME))
+            if name not in changes and name + "/" not in changes:
+                archive.write(path, name)
+        for name, content in changes.items():
+            data, mode = content if isinstance(content, tuple) else (content, 0o100644)
+            info = zipfile.ZipInfo(name)
+            info.external_attr = mode << 16
+            info.create_system = 3
+            archive.writestr(info, data)
+    return buffer.getvalue()
+
+
 def md5(data):
     return hashlib.md5(data).hexdigest()
 
@@ -87,7 +105,7 @@ class PackServer(http.server.ThreadingHTTPServer):
 
 class PackHandler(http.server.BaseHTTPRequestHandler):
     """Serves server.files; a name starting with "redirect/" answers 302 to
-    the rest of it (a path or a whole URL), "truncated/" promises twice the bytes it sends, "stall/"
+    the rest of it (a path, or a whole URL of any scheme), "truncated/" promises twice the bytes it sends, "stall/"
     sends a little and then nothing for STALL_SECONDS, "slow/" sends the file in 20 pieces over two
     seconds, "loop/" redirects to itself, "endless/" sends zeros without a length until the client
     leaves, "huge/" declares 2 GiB, "trickle/" sends a kilobyte a second."""
@@ -132,7 +150,8 @@ class PackHandler(http.server.BaseHTTPRequestHandler):
         if path.startswith("redirect/"):
             self.send_response(302)
             target = path[len("redirect/"):]
-            self.send_header("Location", target if target.startswith("http") else "/" + target)
+            absolute = re.match(r"[A-Za-z][A-Za-z0-9+.-]*:", target) is not None
+            self.send_header("Location", target if absolute else "/" + target)
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
@@ -256,6 +275,14 @@ class Installer:
     @property
     def downloads(self):
         return self.root / "Windows" / "jvmspecs"
+
+    @property
+    def resource(self):
+        return self.root / "Windows" / "resource"
+
+    def runtimes(self):
+        """What the resource folder holds: the runtime link and its generations."""
+        return sorted(p.name for p in self.resource.iterdir())
 
     def build_properties(self, **keys):
         """Writes jvmspecs.properties; underscores in keyword names stand for dots."""

@@ -14,27 +14,10 @@ import zipfile
 
 import pytest
 
-from conftest import ERROR_PREFIX, NO_VALID_JVM, PACK_RUNTIME, make_pack, md5, zip_folder
+from conftest import ERROR_PREFIX, NO_VALID_JVM, PACK_RUNTIME, make_pack, md5, runtime_zip, zip_folder
 from test_provision import EXTRACTED, NOT_EXTRACTED, demo_args, serve, started_vm
 
 CANNOT_START = "\nThe runtime in the VM pack cannot be started: "
-
-
-def runtime_zip(**changes):
-    """vm.zip of the jlink runtime, with {name: bytes, or (bytes, mode)} added or replacing files."""
-    buffer = io.BytesIO()
-    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
-        for path in sorted(PACK_RUNTIME.rglob("*")):
-            name = str(path.relative_to(PACK_RUNTIME))
-            if name not in changes and name + "/" not in changes:
-                archive.write(path, name)
-        for name, content in changes.items():
-            data, mode = content if isinstance(content, tuple) else (content, 0o100644)
-            info = zipfile.ZipInfo(name)
-            info.external_attr = mode << 16
-            info.create_system = 3
-            archive.writestr(info, data)
-    return buffer.getvalue()
 
 
 def test_names_that_end_early_at_a_nul_are_refused_at_both_levels(installer, http_server):
@@ -129,7 +112,7 @@ def test_a_runtime_whose_java_cannot_run_is_not_reported_extracted(installer, ht
     pack = make_pack({"vm.zip": runtime_zip(**{name: java}), "vm.properties": ""})
     installer.direct(serve(http_server, "noexec.vm", pack), md5(pack))
     result = installer.run()
-    assert CANNOT_START + f"{installer.jre}/bin/java {reason}\n" in result.stdout
+    assert CANNOT_START + f"{installer.resource / 'jre.1'}/bin/java {reason}\n" in result.stdout
     assert EXTRACTED not in result.stdout and result.stdout.endswith(NOT_EXTRACTED)
     assert ERROR_PREFIX + NO_VALID_JVM in result.stderr
     assert not installer.jre.exists()
@@ -193,15 +176,70 @@ def test_what_a_killed_run_left_is_removed_at_the_next_start(installer, http_ser
     launcher.kill()
     launcher.communicate()
     assert installer.leftovers() == ["killed.vm.part"]
-    # A half-written runtime, as a launcher killed while unpacking leaves it.
-    (installer.downloads / ".runtime-incomplete").touch()
-    installer.jre.mkdir(parents=True)
-    (installer.jre / "stale-from-an-older-runtime").write_text("x")
     installer.direct(url, md5(runtime_pack))
     result = installer.run(*demo_args(6))
     assert result.returncode == 6, result.stdout + result.stderr
     assert installer.leftovers() == []
-    assert not (installer.jre / "stale-from-an-older-runtime").exists()
+
+
+def test_an_unpacking_killed_midway_leaves_nothing_in_use_and_the_next_run_removes_it(installer, http_server):
+    # Zeros unpack to far more than they take in the pack: the unpacking lasts
+    # long enough to be caught at it.
+    big = make_pack({"vm.zip": runtime_zip(**{"lib/padding": b"\0" * (768 << 20)}), "vm.properties": ""})
+    installer.direct(serve(http_server, "big.vm", big), md5(big))
+    launcher = installer.start()
+    generation = installer.resource / "jre.1"
+    deadline = time.monotonic() + 60
+    while not (generation / "lib").exists() and launcher.poll() is None and time.monotonic() < deadline:
+        time.sleep(0.01)
+    launcher.kill()
+    launcher.communicate()
+    assert generation.exists(), "the unpacking was not caught under way"
+    assert not (generation / "lib" / "padding").exists()
+    # The half-made runtime is not the installation's runtime: nothing leads to it.
+    assert not os.path.lexists(installer.jre)
+    assert "big.vm" in installer.leftovers()
+
+    # The next run, from another URL, removes the pack and the half-made runtime.
+    other = make_pack({"vm.zip": runtime_zip(**{"lib/from-the-other-pack": b"x"}), "vm.properties": ""})
+    installer.direct(serve(http_server, "other.vm", other), md5(other))
+    result = installer.run(*demo_args(6))
+    assert result.returncode == 6, result.stdout + result.stderr
+    assert installer.leftovers() == []
+    assert installer.runtimes() == ["jre", "jre.1"]
+    assert (installer.jre / "lib" / "from-the-other-pack").exists()
+    assert not (installer.jre / "lib" / "padding").exists()
+
+
+def test_names_that_are_not_utf8_keep_their_bytes(installer, http_server):
+    # Latin-1 names, written with stand-ins of the same length that are then
+    # swapped for the real bytes (zipfile writes names as text).
+    names = {b"lib/name-\xff": b"first", b"lib/name-\xfe": b"second", b"lib/caf\xe9": b"third"}
+    stand_ins = {name: name[:-1] + bytes([ord("A") + i]) for i, name in enumerate(names)}
+    inner = runtime_zip(**{stand_ins[name].decode(): data for name, data in names.items()})
+    for name, stand_in in stand_ins.items():
+        assert inner.count(stand_in) == 2  # the entry's local header and its central directory record
+        inner = inner.replace(stand_in, name)
+    pack = make_pack({"vm.zip": inner, "vm.properties": ""})
+    installer.direct(serve(http_server, "latin1.vm", pack), md5(pack))
+    result = installer.run(*demo_args(2))
+    assert result.returncode == 2, result.stdout + result.stderr
+    lib = os.fsencode(installer.jre / "lib")
+    for name, data in names.items():
+        with open(os.path.join(lib, name[len(b"lib/"):]), "rb") as file:
+            assert file.read() == data, name
+    assert sorted(name for name in os.listdir(lib) if not name.isascii()) == sorted(name[4:] for name in names)
+
+
+def test_entries_that_would_land_on_one_name_refuse_the_pack(installer, http_server):
+    inner = runtime_zip(**{"lib/x": b"one", "lib\\x": b"two"})
+    pack = make_pack({"vm.zip": inner, "vm.properties": ""})
+    installer.direct(serve(http_server, "twice.vm", pack), md5(pack))
+    result = installer.run()
+    assert "the entries lib/x and lib\\x both unpack to lib/x, one over the other\n" in result.stdout
+    assert result.stdout.endswith(NOT_EXTRACTED)
+    assert ERROR_PREFIX + NO_VALID_JVM in result.stderr
+    assert installer.runtimes() == [] and installer.leftovers() == []
 
 
 def test_the_trace_reads_the_provisioned_vm_as_64_bit(installer, http_server, runtime_pack):

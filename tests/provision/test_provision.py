@@ -4,11 +4,12 @@ two stages and starts the runtime it holds; and every way that can fail."""
 import math
 import os
 import shutil
+import signal
 from pathlib import Path
 
 import pytest
 
-from conftest import ERROR_PREFIX, NO_VALID_JVM, PACK_RUNTIME, make_pack, md5, zip_folder
+from conftest import ERROR_PREFIX, NO_VALID_JVM, PACK_RUNTIME, make_pack, md5, runtime_zip, zip_folder
 
 JAVA = Path(os.path.realpath(shutil.which("java") or "/usr/bin/java"))
 DOWNLOADING = "\nDownloading VM Pack - Please Wait!!!\n"
@@ -174,6 +175,74 @@ def test_trace_shows_each_provisioning_decision(installer, http_server, runtime_
     ]
 
 
+def runtime_files(folder):
+    return sorted(str(path.relative_to(folder)) for path in folder.rglob("*"))
+
+
+def test_a_newer_pack_replaces_the_runtime_whole(installer, http_server, runtime_pack):
+    larger = make_pack({"vm.zip": runtime_zip(**{"bin/javac": (b"#!/bin/sh\n", 0o100755), "lib/ct.sym": b"x"}),
+                        "vm.properties": ""})
+    installer.direct(serve(http_server, "full.vm", larger), md5(larger))
+    assert installer.run(*demo_args(0)).returncode == 0
+    assert (installer.jre / "bin" / "javac").exists()
+    assert os.readlink(installer.jre) == "jre.1"
+
+    installer.direct(serve(http_server, "base.vm", runtime_pack), md5(runtime_pack))
+    result = installer.run(*demo_args(3))
+    assert result.returncode == 3, result.stdout + result.stderr
+    assert started_vm(result) == str(installer.jre / "bin" / "java")
+    # Exactly the files of the newer pack, and the older runtime gone.
+    assert runtime_files(installer.jre) == runtime_files(PACK_RUNTIME)
+    assert os.readlink(installer.jre) == "jre.2"
+    assert installer.runtimes() == ["jre", "jre.2"]
+    assert installer.leftovers() == []
+
+
+def child_processes(pid):
+    children = []
+    for status in Path("/proc").glob("[0-9]*/status"):
+        try:
+            if f"\nPPid:\t{pid}\n" in status.read_text():
+                children.append(int(status.parent.name))
+        except OSError:
+            pass
+    return children
+
+
+def test_a_java_running_from_the_older_runtime_keeps_it_until_it_ends(installer, http_server, runtime_pack):
+    installer.direct(serve(http_server, "running.vm", runtime_pack), md5(runtime_pack))
+    launcher = installer.start("serve")
+    try:
+        for line in launcher.stdout:
+            if line.startswith("serving until stopped"):
+                break
+        [java] = child_processes(launcher.pid)
+        first = installer.resource / "jre.1"
+        assert Path(os.readlink(f"/proc/{java}/exe")) == first / "bin" / "java"
+
+        # Another start installs the pack again, while the first Java runs.
+        result = installer.run(*demo_args(5))
+        assert result.returncode == 5, result.stdout + result.stderr
+        assert os.readlink(installer.jre) == "jre.2"
+        assert installer.runtimes() == ["jre", "jre.1", "jre.2"]
+        # The running Java still maps its own files, and none of the new runtime's.
+        maps = Path(f"/proc/{java}/maps").read_text()
+        assert f"{first}/lib/server/libjvm.so" in maps and "/jre.2/" not in maps
+
+        # It ends as it would have: its shutdown hook runs.
+        os.kill(java, signal.SIGTERM)
+        out, _ = launcher.communicate(timeout=60)
+        assert "shutdown hook: stopping cleanly" in out
+    finally:
+        launcher.kill()
+        launcher.communicate()
+
+    # Once it has ended, the next provisioning removes its runtime.
+    result = installer.run(*demo_args(4))
+    assert result.returncode == 4, result.stdout + result.stderr
+    assert installer.runtimes() == ["jre", "jre.3"]
+
+
 def test_pack_without_vm_zip_leaves_nothing_behind(installer, http_server):
     pack = make_pack({"vm.properties": "x=1\n", "notes.txt": "hello\n"})
     installer.direct(serve(http_server, "novm.vm", pack), md5(pack))
@@ -228,9 +297,30 @@ def test_https_peer_is_verified_against_the_trusted_authorities(installer, https
     https_server.files.pop("tls.vm")
     installer.direct(https_server.url("redirect/") + http_server.url("plain.vm"))
     result = installer.run(env={"CURL_CA_BUNDLE": str(https_server.ca)})
-    assert result.stdout.endswith("\nCould not connect to the specified URL\nHTTP Status code: 302\n")
+    assert result.stdout.endswith(redirect_refused("http", https=True) +
+                                  "\nCould not connect to the specified URL\nHTTP Status code: 302\n")
     assert "plain.vm" not in http_server.requests
     assert ERROR_PREFIX + NO_VALID_JVM in result.stderr
+
+
+def redirect_refused(scheme, https):
+    return (f'\nThe server redirected the download to a target that is not allowed: its scheme is "{scheme}"; '
+            f"a pack fetched over {'HTTPS is redirected only to HTTPS' if https else 'HTTP is redirected only to HTTP or HTTPS'}\n")
+
+
+@pytest.mark.parametrize("target, scheme", [
+    ("ftp://127.0.0.1/jre.vm", "ftp"),
+    ("file:///tmp/jre.vm", "file"),
+    ("FTP://127.0.0.1/jre.vm", "ftp"),
+    ("gopher://127.0.0.1/jre.vm", "gopher"),
+])
+def test_a_redirect_refused_for_its_scheme_says_so(installer, http_server, target, scheme):
+    installer.direct(http_server.url("redirect/") + target, "0" * 32)
+    result = installer.run()
+    assert result.stdout == (DOWNLOADING + redirect_refused(scheme, https=False) +
+                             "\nCould not connect to the specified URL\nHTTP Status code: 302\n")
+    assert ERROR_PREFIX + NO_VALID_JVM in result.stderr
+    assert installer.leftovers() == []
 
 
 def test_target_that_cannot_be_created(installer, http_server, runtime_pack):
