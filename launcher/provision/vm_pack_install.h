@@ -1,7 +1,8 @@
 // Installing a VM pack for an installer built without a VM: check the URL,
 // fetch the pack into the installer's jvmspecs folder, check its MD5, unpack
-// it into the installer's resource/jre folder and describe the java found
-// there. Only a pack that passed every check is ever started.
+// it into a new generation of the installer's resource/jre folder, switch
+// that folder to it (runtime_folder.h) and describe the java found there.
+// Only a pack that passed every check is ever started.
 #pragma once
 
 #include <memory>
@@ -42,7 +43,7 @@ std::wstring unpackedJavaPath(const std::wstring& target);
 // runtime's java is not an executable file (each said on the console unless
 // silent). One launcher at a time provisions an installation (the others
 // wait), and it first removes what a provisioning that failed or was killed
-// left behind.
+// left behind, and the runtimes no process runs from any more.
 std::unique_ptr<JVM> installVmPack(const VmPackSource& source, const PackInstallation& installation,
                                    const LaunchSettings& settings);
 

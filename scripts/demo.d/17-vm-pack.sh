@@ -64,6 +64,6 @@ code=$?
 set -e
 grep -v '^launch-property=ruk\.nl\.env\.' "$demo/output"
 echo
-echo "unpacked runtime: $(ls "$demo/Windows/resource/jre" | tr "\n" " ")"
+echo "unpacked runtime: Windows/resource/jre -> $(readlink "$demo/Windows/resource/jre"): $(ls "$demo/Windows/resource/jre/" | tr "\n" " ")"
 echo "exit code of the launcher: $code"
 [ "$code" -eq 0 ] && [ -x "$demo/Windows/resource/jre/bin/java" ]
