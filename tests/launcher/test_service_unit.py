@@ -2,7 +2,7 @@
 the launcher built here in its ExecStart line; protected as a shipped unit
 should be; and a service that still works under the unit's settings that can
 be emulated without systemd (its account, no new privileges, no capabilities,
-its working folder, umask and temporary folder)."""
+its working folder, umask and temporary folder, its cache folder)."""
 import os
 import re
 import shutil
@@ -112,3 +112,52 @@ def test_the_service_runs_under_the_units_settings(shared_folder, service_classe
     finally:
         svc.kill()
         notify.socket.close()
+
+
+@pytest.mark.skipif(os.geteuid() != 0 or shutil.which("setpriv") is None,
+                    reason="starting the service as another user needs root and setpriv")
+def test_the_class_data_archive_is_made_in_the_units_cache_folder(shared_folder, service_classes):
+    settings = service_settings()
+    name, _, value = settings["Environment"].partition("=")
+    assert name == "XDG_CACHE_HOME"
+    # %C is systemd's cache root (/var/cache); CacheDirectory= makes the
+    # folder below it for the unit's account, as done here.
+    cache = Path(value.replace("%C", str(shared_folder / "cache")))
+    assert cache == shared_folder / "cache" / settings["CacheDirectory"]
+    cache.mkdir(parents=True)
+    os.chown(cache, 65534, 65534)
+
+    # The application's folder is root's and read-only to the account, which
+    # has no home folder.
+    program = Path(settings["ExecStart"].split()[0])
+    app = App(shared_folder / program.parent.name, name=program.name)
+    jar = shared_folder / "service.jar"
+    subprocess.run([str(JAVA.parent / "jar"), "cf", str(jar), "-C", str(service_classes), "."], check=True)
+    jar.chmod(0o644)
+    app.ruk(main_class=MAIN_CLASS, class_path=str(jar), current_vm=str(JAVA),
+            ruk_nl_java_class_data_sharing="true")
+    data = shared_folder / "data"
+    data.mkdir()
+    for writable in (data, app.tmp):
+        os.chown(writable, 65534, 65534)
+    runner = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--no-new-privs",
+              "--inh-caps=-all", "--bounding-set=-all"]
+    folder = cache / "quickmast" / "class-data"
+    traces = []
+    for start in range(2):
+        trace = data / f"trace{start}"
+        svc = Service(app, [], {"HOME": "/nonexistent", "XDG_CACHE_HOME": str(cache), "RUK_TRACE": str(trace)},
+                      runner=runner, cwd=app.dir, data=data, umask=int(settings["UMask"], 8))
+        try:
+            svc.wait_for_java()
+            svc.signal(signal.SIGTERM)
+            assert_ended_cleanly(svc, 0)
+        finally:
+            svc.kill()
+        svc.started.unlink()
+        traces.append([line.split("class data: ", 1)[1] for line in trace.read_text().splitlines()
+                       if "class data: " in line])
+    [archive] = [path.name for path in folder.glob("*.jsa")]
+    assert traces[0][-1].startswith(f"made {folder / archive} ("), traces[0]
+    assert traces[1] == [f"using {folder / archive}"]
+    assert not (app.dir / "class-data").exists()
