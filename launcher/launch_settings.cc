@@ -2,7 +2,6 @@
 
 #include "launcher/console.h"
 #include "launcher/environment.h"
-#include "launcher/launch_properties_file.h"
 #include "launcher/properties_table.h"
 #include "platform/file_system.h"
 
@@ -66,8 +65,6 @@ void fillLaunchSettings(LaunchSettings& settings, const LaunchSettingsSources& s
   const std::wstring userDir = properties.userDir();
   settings.workingDirectory = FilePath(userDir.empty() ? sources.startDirectory : underFolder(userDir));
 
-  sources.launchProperties.appendEnvironmentLines(sources.environment);
-
   settings.mainClass = properties.mainClass();
   settings.additionalOptions = properties.additionalOptions();
   settings.initialHeap = properties.initialHeapSize();
@@ -82,7 +79,6 @@ void fillLaunchSettings(LaunchSettings& settings, const LaunchSettingsSources& s
   settings.secureFolderCheck = properties.secureFolderCheck();
 
   settings.launcherArguments.push_back(sources.propertiesFile.path());
-  settings.launcherArguments.push_back(sources.launchProperties.path().path());
 
   const Verbosity verbosity = selectVerbosity(properties.verbose());
   settings.verbose = verbosity.verbose;

@@ -14,7 +14,6 @@
 namespace launcher {
 
 class Environment;
-class LaunchPropertiesFile;
 class PropertiesTable;
 
 struct LaunchSettings {
@@ -28,8 +27,8 @@ struct LaunchSettings {
   // Full paths.
   Path classPath;
   std::vector<std::wstring> applicationArguments;
-  // The full path of the launcher properties file, then the path of the launch
-  // properties file.
+  // The full path of the launcher properties file, then (added when the VM
+  // is about to start) the path of the launch properties file.
   std::vector<std::wstring> launcherArguments;
   std::int32_t minimumMicrosoftVmVersion = 0;
   // Bytes; 0 or less writes no option.
@@ -64,9 +63,6 @@ struct LaunchSettings {
 struct LaunchSettingsSources {
   const PropertiesTable& properties;
   const Environment& environment;
-  // The launch properties file: it receives the environment lines, and its
-  // path becomes the second launcher argument.
-  LaunchPropertiesFile& launchProperties;
   // The full path of the launcher properties file; relative class path
   // entries and a relative "ruk.user.dir" are taken from its folder.
   FilePath propertiesFile;
@@ -77,11 +73,9 @@ struct LaunchSettingsSources {
   std::vector<std::wstring> commandLineArguments;
 };
 
-// Fills `settings` from the launcher properties, and appends the environment
-// lines to the launch properties file. Writes the invalid-verbosity warning to
-// standard error when "ruk.nl.java.option.verbose" holds an unknown word.
-// Throws FileException when the launch properties file cannot be written, and
-// TerminalError for a heap size too large to represent.
+// Fills `settings` from the launcher properties. Writes the invalid-verbosity
+// warning to standard error when "ruk.nl.java.option.verbose" holds an unknown
+// word. Throws TerminalError for a heap size too large to represent.
 void fillLaunchSettings(LaunchSettings& settings, const LaunchSettingsSources& sources);
 
 }  // namespace launcher

@@ -2,14 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "launcher/environment.h"
 #include "launcher/temp_folder_for_test.h"
-#include "launcher/launch_properties_file.h"
 #include "launcher/properties_table.h"
-#include "platform/strings.h"
 
 namespace launcher {
 namespace {
@@ -41,30 +36,21 @@ TEST(LaunchSettingsTest, ArgumentsText) {
 
 class FillLaunchSettingsTest : public testing::Test {
  protected:
-  FillLaunchSettingsTest() : launchProperties(FilePath(temp.path("ruk-launch"))) {
+  FillLaunchSettingsTest() {
     properties.set(L"ruk.nl.java.launcher.main.class", L"demo.Main");
     properties.set(L"ruk.class.path", L"lib\\a.jar;/opt/shared/b.jar;../c.jar");
   }
 
   LaunchSettings fill() {
     LaunchSettings settings;
-    fillLaunchSettings(settings, LaunchSettingsSources{properties, environment, launchProperties,
-                                                      FilePath(temp.path("app/app.ruk")), temp.path("start"),
-                                                      {L"/bin/app", L"C:\\in", L"my file"}});
+    fillLaunchSettings(settings, LaunchSettingsSources{properties, environment, FilePath(temp.path("app/app.ruk")),
+                                                      temp.path("start"), {L"/bin/app", L"C:\\in", L"my file"}});
     return settings;
-  }
-
-  std::string launchPropertiesText() {
-    std::ifstream in(platform::toUtf8(temp.path("ruk-launch")));
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
   }
 
   TempFolderForTest temp;
   PropertiesTable properties;
   Environment environment{std::vector<std::wstring>{L"Foo=C:\\x"}};
-  LaunchPropertiesFile launchProperties;
 };
 
 TEST_F(FillLaunchSettingsTest, DefaultsAndPaths) {
@@ -74,14 +60,13 @@ TEST_F(FillLaunchSettingsTest, DefaultsAndPaths) {
   EXPECT_EQ(s.classPath, Path(temp.path("app/lib/a.jar") + L";/opt/shared/b.jar;" + temp.path("c.jar")));
   // Without ruk.user.dir: the directory the launcher started in.
   EXPECT_EQ(s.workingDirectory.path(), temp.path("start"));
-  EXPECT_EQ(s.launcherArguments, (std::vector<std::wstring>{temp.path("app/app.ruk"), temp.path("ruk-launch")}));
+  // The launch properties file follows when the VM is about to start.
+  EXPECT_EQ(s.launcherArguments, (std::vector<std::wstring>{temp.path("app/app.ruk")}));
   EXPECT_EQ(s.applicationArguments, (std::vector<std::wstring>{L"C:\\in", L"my file"}));
   EXPECT_EQ(s.additionalOptions, L"");
   EXPECT_EQ(s.initialHeap, 0);
   EXPECT_EQ(s.maximumHeap, 0);
   EXPECT_FALSE(s.verbose || s.debugging || s.compiler || s.backgroundGarbageCollection || s.verify);
-  EXPECT_EQ(launchPropertiesText(),
-            "ruk.nl.env.foo=C:\\\\x\nruk.nl.env.FOO=C:\\\\x\nruk.nl.env.exact_case.Foo=C:\\\\x\n");
 }
 
 TEST_F(FillLaunchSettingsTest, Options) {

@@ -1,6 +1,7 @@
 #include "launcher/ruk.h"
 
 #include <cstring>
+#include <optional>
 
 #include "launcher/console.h"
 #include "launcher/environment.h"
@@ -17,6 +18,7 @@
 #include "launcher/provision/provision_step.h"
 #include "launcher/trace.h"
 #include "platform/file_system.h"
+#include "platform/forwarded_signals.h"
 #include "platform/strings.h"
 
 namespace launcher {
@@ -58,7 +60,6 @@ LaunchSettings RUK::fillSettings() const {
   fillLaunchSettings(settings, {
                                    .properties = launcherProperties_,
                                    .environment = Environment::instance(),
-                                   .launchProperties = LaunchPropertiesFile::instance(),
                                    .propertiesFile = propertiesFilePath(),
                                    .startDirectory = startDirectory_,
                                    .commandLineArguments = commandLine_.arguments,
@@ -94,8 +95,21 @@ void RUK::run(bool wait) {
   if (!jvm) throw TerminalError(MessageTable::instance().get(kMessageNoValidJvm));
   if (trace::on()) trace::event("vm", describedForTrace(*jvm));
 
-  LaunchPropertiesFile::instance().appendCurrentVm(jvm->executablePath().path());
+  // In console mode the launcher stands between whoever stops the program
+  // and Java: from here on the signals that ask a program to end or to act
+  // are passed on to Java. They are held back before the launch properties
+  // file exists, so that none ends the launcher between its writing and its
+  // removal.
+  std::optional<platform::ForwardedSignals> forwarded;
+  if (wait) forwarded.emplace();
+
+  // Written only now that a VM is chosen: a launcher stopped while it searched
+  // or fetched one leaves no copy of the environment behind.
+  LaunchPropertiesFile& launchProperties = LaunchPropertiesFile::instance();
+  launchProperties.appendEnvironmentLines(Environment::instance());
+  launchProperties.appendCurrentVm(jvm->executablePath().path());
   LaunchSettings launched = settings;
+  launched.launcherArguments.push_back(launchProperties.path().path());
   classData_ = ClassDataArchive::prepare(*jvm, settings, propertiesFilePath(), Environment::instance());
   launched.classDataOptions = classData_.options();
   javaProcess_ = jvm->launch(launched);
@@ -106,11 +120,9 @@ void RUK::run(bool wait) {
     return;
   }
   if (wait) {
-    // Ctrl+C and Ctrl+\ at a terminal are the Java program's to handle (its
-    // shutdown hooks, its thread dump); the launcher stays to collect it.
-    const platform::TerminalInterruptsIgnored interruptsToJava;
-    exitCode_ = static_cast<std::uint32_t>(javaProcess_.wait());
+    exitCode_ = static_cast<std::uint32_t>(forwarded->waitForwarding(javaProcess_));
     if (trace::on()) trace::event("java exit code", std::to_wstring(exitCode_));
+    launchProperties.remove();
     classData_.finish();
   }
 }

@@ -36,9 +36,10 @@ class RUK {
 
   // Chooses a VM (the one named after "RUK_VM", else the one the installer's
   // build properties provide when they are present, else the recorded one or
-  // the installed-VM search), records it in the launch properties file and starts
-  // the Java program. With `wait`, returns when the program has ended and
-  // keeps its exit code. Throws TerminalError with message 101 when no VM is
+  // the installed-VM search), then writes the launch properties file and
+  // starts the Java program. With `wait`, passes the signals the launcher
+  // receives on to the program until it has ended, removes the launch
+  // properties file and keeps the program's exit code. Throws TerminalError with message 101 when no VM is
   // found, 103 when it cannot be started.
   virtual void run(bool wait);
   virtual bool isService() const { return false; }
@@ -67,8 +68,7 @@ class RUK {
   // the VM made at its exit (run() does this itself when it waits).
   void finishClassDataArchive() { classData_.finish(); }
 
-  // The settings of one launch, filled from the launcher properties. Also
-  // appends the environment lines to the launch properties file.
+  // The settings of one launch, filled from the launcher properties.
   LaunchSettings fillSettings() const;
 
  private:

@@ -82,22 +82,4 @@ Process startProcess(const std::vector<std::string>& argv, const StartOptions& o
 // Exit code of a wait status: the code, or 128 + signal.
 int exitCodeOfStatus(int status);
 
-// While it lives, this process ignores the terminal's interrupt and quit
-// signals (SIGINT, SIGQUIT), as system() does while its child runs: the keys
-// reach the whole foreground job, the child decides what they do, and the
-// caller still collects the child when it ends. The signals' earlier actions
-// come back with its end. Start children before or after: they begin with
-// the default actions all the same.
-class TerminalInterruptsIgnored {
- public:
-  TerminalInterruptsIgnored();
-  ~TerminalInterruptsIgnored();
-  TerminalInterruptsIgnored(const TerminalInterruptsIgnored&) = delete;
-  TerminalInterruptsIgnored& operator=(const TerminalInterruptsIgnored&) = delete;
-
- private:
-  struct sigaction previousInterrupt_ {};
-  struct sigaction previousQuit_ {};
-};
-
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -18,13 +19,19 @@ extern char** environ;
 namespace platform {
 namespace {
 
-// Collects a child that its owner stopped waiting for.
+// Collects a child that its owner stopped waiting for. The thread blocks
+// every signal, so that a signal meant for the process never ends it there
+// (ForwardedSignals waits for its signals in the thread that made it).
 void reapLater(pid_t pid) {
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
   std::thread([pid] {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }).detach();
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 int openPidFd(pid_t pid) {
@@ -137,19 +144,6 @@ Process startWithFork(const ChildPlan& plan, int* error) {
 }
 
 }  // namespace
-
-TerminalInterruptsIgnored::TerminalInterruptsIgnored() {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGINT, &ignore, &previousInterrupt_);
-  sigaction(SIGQUIT, &ignore, &previousQuit_);
-}
-
-TerminalInterruptsIgnored::~TerminalInterruptsIgnored() {
-  sigaction(SIGINT, &previousInterrupt_, nullptr);
-  sigaction(SIGQUIT, &previousQuit_, nullptr);
-}
 
 int exitCodeOfStatus(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);

@@ -14,6 +14,10 @@
  *                    the launch properties file
  *   --child FILE     starts a program of its own (sleep) and writes its
  *                    process id to FILE; the program is left to run
+ *   --orphan FILE    starts a shell that leaves a short program (sleep) behind
+ *                    and ends: the program, orphaned, is handed to the reaper
+ *                    of the PID namespace. Writes "collected" to FILE once the
+ *                    program is gone, "zombie" when it stays a zombie for 30 s
  *   WORD             an argument without "--" is only reported
  *   --started FILE   last of all, writes its process id to FILE, so a test
  *                    knows the hooks are in place
@@ -55,6 +59,9 @@ public final class ServiceApp {
           Process child = new ProcessBuilder("sleep", "600").inheritIO().start();
           write(childFile, Long.toString(child.pid()));
           break;
+        case "--orphan":
+          write(Paths.get(args[++i]), orphanFate());
+          break;
         case "--started":
           started = Paths.get(args[++i]);
           break;
@@ -85,6 +92,20 @@ public final class ServiceApp {
       text.append("launch=").append(line).append('\n');
     }
     write(file, text.toString());
+  }
+
+  static String orphanFate() throws Exception {
+    Process shell = new ProcessBuilder("sh", "-c", "sleep 0.2 >/dev/null 2>&1 & echo $!").start();
+    String pid = new String(shell.getInputStream().readAllBytes(), StandardCharsets.US_ASCII).trim();
+    shell.waitFor();
+    // Its /proc entry lasts until its new parent collects it.
+    Path entry = Paths.get("/proc", pid);
+    long deadline = System.nanoTime() + 30_000_000_000L;
+    while (Files.exists(entry)) {
+      if (System.nanoTime() > deadline) return "zombie";
+      Thread.sleep(20);
+    }
+    return "collected";
   }
 
   static void sleepForever() {
