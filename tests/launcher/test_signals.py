@@ -50,7 +50,6 @@ class Started:
 
     def __init__(self, app, service_classes, *args, prefix=(), preexec_fn=default_actions, **popen):
         app.ruk(main_class=SERVICE_MAIN_CLASS, class_path=str(service_classes), current_vm=str(JAVA))
-        self.app = app
         self.hook, self.started = app.dir / "hook-ran", app.dir / "started"
         self.process = subprocess.Popen(
             [*prefix, str(app.exe), "--hook", str(self.hook), *args, "--started", str(self.started)],
