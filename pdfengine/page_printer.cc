@@ -11,32 +11,18 @@
 
 #include "platform/base64.h"
 #include "pdfengine/document_load.h"
-#include "pdfengine/font_families.h"
 
 namespace pdfengine {
 namespace {
 
 using Status = DevToolsClient::Status;
 
-// How long closing a page may take, apart from the conversion's own limit.
-constexpr auto kCloseLimit = std::chrono::seconds(5);
-// How long a close may take to be carried out before it is sent again.
-constexpr auto kCloseRetry = std::chrono::milliseconds(200);
 // How long an aborted document waits for its renderer to be reported crashed:
 // on a busy machine the report can come well after the abort.
 constexpr auto kCrashReportWait = std::chrono::seconds(3);
-// How many conversions a page serves before it is closed, so that nothing a
-// page leaves behind piles up.
-constexpr int kPageUses = 100;
-// A page's renderer keeps the memory of the largest document it has laid out
-// (about 12 KB an element: 700 MB after 60,000 elements), so a page that held
-// a document past either bound is closed after it and the next conversion
-// starts in a fresh one, at the browser's idle size. Below the bounds at most
-// about 60 MB stays; above them the start of a renderer (a few tenths of a
-// second, paid by the next conversion) is a tenth or less of the document's
-// own time.
-constexpr int64_t kLargeDocumentElements = 5000;
-constexpr size_t kLargePdfBytes = 20 << 20;
+// How long the browser may take to answer when a deadline has passed: a
+// browser that does not, has stopped, and the page is not to blame.
+constexpr auto kAnswerLimit = std::chrono::seconds(5);
 // The size of the pieces a printed document is read in.
 constexpr int kReadChunk = 4 * 1024 * 1024;
 // The time printing may take beyond the limit, per element of the document:
@@ -66,18 +52,15 @@ class Conversion {
     if (!copy_.empty()) unlink(copy_.c_str());
   }
 
-  PrintOutcome run(OpenPage& tab, const PageLayout& layout);
+  PrintOutcome run(const OpenPage& tab, const PageLayout& layout);
 
  private:
   // The failure of a call or wait that did not give what was asked for.
   ConversionError failure(Status status, const std::string& step, const std::string& error,
-                          int32_t code) const;
+                          int32_t code);
   ConversionError httpError(int status, const std::string& statusText,
                             const std::string& where) const;
-  std::string browsersBlankPage();
-  std::optional<ConversionError> open(OpenPage& tab);
-  std::optional<ConversionError> layOutAs(OpenPage& tab, const PageLayout& layout);
-  bool close(OpenPage& tab);
+  std::optional<ConversionError> layOutAs(const PageLayout& layout);
   std::optional<ConversionError> copyWithBase(const std::string& targetId);
   std::optional<ConversionError> fetch(const std::string& targetId, std::string* html);
   std::optional<ConversionError> readStream(const std::string& stream, const std::string& step,
@@ -103,17 +86,26 @@ class Conversion {
   Deadline start_;
   Deadline deadline_;
   bool printing_ = false;        // the deadline is that of printing
-  bool heldLongTables_ = false;  // the page had long tables to cut
-  int64_t elements_ = 0;         // the document's elements when it was printed
+  bool browserSilent_ = false;   // the browser stopped answering
   std::string session_;
   std::string frame_;  // the page's main frame
   std::optional<DocumentLoad> document_;  // the page's main document, once it is navigated
 };
 
 ConversionError Conversion::failure(Status status, const std::string& step,
-                                    const std::string& error, int32_t code) const {
+                                    const std::string& error, int32_t code) {
   switch (status) {
     case Status::kTimedOut:
+      // A browser that is itself stopped or stuck holds every page up: it is
+      // to blame and to be replaced, not the page.
+      if (!client_.closed() &&
+          client_.call("Browser.getVersion", nlohmann::json::object(), "",
+                       Clock::now() + kAnswerLimit)
+                  .status == Status::kTimedOut) {
+        browserSilent_ = true;
+        return {kBrowserUnavailable, std::string("The browser stopped answering while ") +
+                                         (printing_ ? "printing " : "loading ") + name_};
+      }
       if (printing_)
         return {kTimedOut, "Timed out after " +
                                secondsText(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -141,88 +133,15 @@ bool Conversion::call(const std::string& method, const nlohmann::json& params,
   return true;
 }
 
-// The browser starts with a blank page of its own: while it is there and
-// unused, taking it spares starting a second renderer (about half a second,
-// and its memory for as long as the browser runs).
-std::string Conversion::browsersBlankPage() {
-  const DevToolsClient::Reply reply =
-      client_.call("Target.getTargets", nlohmann::json::object(), "", deadline_);
-  if (reply.status != Status::kOk) return "";
-  for (const nlohmann::json& info : reply.result.value("targetInfos", nlohmann::json::array()))
-    if (info.value("type", "") == "page" && info.value("url", "") == "about:blank" &&
-        !info.value("attached", true))
-      return info.value("targetId", "");
-  return "";
-}
-
-std::optional<ConversionError> Conversion::open(OpenPage& tab) {
-  std::optional<ConversionError> error;
-  nlohmann::json target, attached;
-  tab.targetId = browsersBlankPage();
-  if (tab.targetId.empty()) {
-    if (!call("Target.createTarget", {{"url", "about:blank"}}, "Opening a page for",
-              kBrowserUnavailable, &target, &error))
-      return error;
-    tab.targetId = target.value("targetId", "");
-  }
-  if (!call("Target.attachToTarget", {{"targetId", tab.targetId}, {"flatten", true}},
-            "Opening a page for", kBrowserUnavailable, &attached, &error))
-    return error;
-  tab.sessionId = session_ = attached.value("sessionId", "");
-  for (const char* domain : {"Page.enable", "Network.enable", "Inspector.enable"})
-    if (!call(domain, nlohmann::json::object(), "Opening a page for", kBrowserUnavailable, nullptr,
-              &error))
-      return error;
-  // Laid out for print, as printing will lay it out, and without scroll bars,
-  // which printed pages do not have; in the faces a browser shows a user.
-  if (!call("Emulation.setEmulatedMedia", {{"media", "print"}}, "Opening a page for",
-            kBrowserUnavailable, nullptr, &error) ||
-      !call("Emulation.setScrollbarsHidden", {{"hidden", true}}, "Opening a page for",
-            kBrowserUnavailable, nullptr, &error) ||
-      !call("Page.setFontFamilies", defaultFontFamilies(), "Opening a page for",
-            kBrowserUnavailable, nullptr, &error))
-    return error;
-  return std::nullopt;
-}
-
 // Lays the page out as wide as the printable area of the paper (the
 // browser takes whole pixels: a fraction of one less).
-std::optional<ConversionError> Conversion::layOutAs(OpenPage& tab, const PageLayout& layout) {
+std::optional<ConversionError> Conversion::layOutAs(const PageLayout& layout) {
   const nlohmann::json metrics = deviceMetricsParameters(layout);
-  const std::string viewport = metrics.dump();
-  if (metrics.is_null() || viewport == tab.viewport) return std::nullopt;
   std::optional<ConversionError> error;
-  if (!call("Emulation.setDeviceMetricsOverride", metrics, "Opening a page for",
-            kBrowserUnavailable, nullptr, &error))
-    return error;
-  tab.viewport = viewport;
-  return std::nullopt;
-}
-
-// The browser answers a close that arrives while the page commits a
-// navigation (a document that answered with an error status, say) as done,
-// yet drops it: the page and its renderer process would stay for good. So a
-// page counts as closed only once the browser has detached its session, and
-// the close is sent again until it has.
-bool Conversion::close(OpenPage& tab) {
-  const std::string target = tab.targetId, session = tab.sessionId;
-  tab = OpenPage();
-  if (target.empty()) return !client_.closed();
-  const Deadline deadline = Clock::now() + kCloseLimit;
-  while (Clock::now() < deadline) {
-    const DevToolsClient::Reply reply =
-        client_.call("Target.closeTarget", {{"targetId", target}}, "", deadline);
-    if (reply.status == Status::kError) return true;  // no such page any more
-    if (reply.status != Status::kOk) return false;
-    if (session.empty()) return true;  // never attached: nothing to wait for
-    const Deadline retry = std::min<Deadline>(deadline, Clock::now() + kCloseRetry);
-    nlohmann::json event;
-    while (!client_.sessionDetached(session) && client_.nextEvent(retry, &event) == Status::kOk) {
-    }
-    if (client_.sessionDetached(session)) return true;
-    if (client_.closed()) return false;
-  }
-  return false;
+  if (!metrics.is_null())
+    call("Emulation.setDeviceMetricsOverride", metrics, "Opening a page for", kBrowserUnavailable,
+         nullptr, &error);
+  return error;
 }
 
 std::optional<ConversionError> Conversion::load() {
@@ -339,7 +258,7 @@ std::optional<ConversionError> Conversion::prepareLongTables() {
   if (!printing_) {
     const nlohmann::json elements = survey.value("elements", nlohmann::json());
     // Bounded before it is turned into a time: the page may say anything.
-    const auto count = elements_ = static_cast<int64_t>(
+    const auto count = static_cast<int64_t>(
         std::clamp(elements.is_number() ? elements.get<double>() : 0.0, 0.0, 1e9));
     const auto share = std::min<std::chrono::microseconds>(kPrintTimePerElement * count,
                                                            limit_ * (kMostPrintLimits - 1));
@@ -348,7 +267,6 @@ std::optional<ConversionError> Conversion::prepareLongTables() {
   }
   const nlohmann::json found = survey.value("long", nlohmann::json());
   if (!found.is_number() || found.get<double>() <= 0) return std::nullopt;
-  heldLongTables_ = true;
   if (!call("Page.createIsolatedWorld", {{"frameId", frame_}, {"worldName", "qdl-long-tables"}},
             "Printing", kPrintFailed, &world, &error))
     return error;
@@ -445,42 +363,21 @@ std::optional<ConversionError> Conversion::loadAndPrint(const PageLayout& layout
   }
 }
 
-PrintOutcome Conversion::run(OpenPage& tab, const PageLayout& layout) {
+PrintOutcome Conversion::run(const OpenPage& tab, const PageLayout& layout) {
   PrintOutcome outcome;
-  // A page whose renderer crashed since it was last used is replaced.
-  if (!tab.targetId.empty() && client_.sessionLost(tab.sessionId) && !close(tab)) {
-    outcome.error = failure(Status::kClosed, "", "", 0);
-    outcome.restartBrowser = true;
-    return outcome;
-  }
-  client_.discardEvents();
-  if (tab.targetId.empty()) {
-    outcome.error = open(tab);
-  } else {
-    session_ = tab.sessionId;
-  }
+  session_ = tab.sessionId;
   frame_ = tab.targetId;  // a page's main frame has the page's id
-  if (!outcome.error) outcome.error = layOutAs(tab, layout);
+  outcome.error = layOutAs(layout);
   if (!outcome.error && !page_.baseUrl.empty()) outcome.error = copyWithBase(tab.targetId);
   if (!outcome.error) outcome.error = loadAndPrint(layout, &outcome.pdf);
   if (outcome.error) outcome.pdf.clear();
-
-  // A page that failed may hang, have crashed or hold half a document: it is
-  // closed, as is one that has served long enough, and one that held long
-  // tables or a large document (its renderer would keep the memory of the
-  // largest document it laid out: a gigabyte for 60,000 rows). A browser
-  // that cannot close a page is started afresh.
-  const bool heldLargeDocument = heldLongTables_ || elements_ >= kLargeDocumentElements ||
-                                 outcome.pdf.size() >= kLargePdfBytes;
-  if (outcome.error || ++tab.uses >= kPageUses || heldLargeDocument)
-    outcome.restartBrowser = !close(tab);
-  client_.discardEvents();
+  outcome.restartBrowser = browserSilent_ || client_.closed();
   return outcome;
 }
 
 }  // namespace
 
-PrintOutcome printPage(DevToolsClient& client, OpenPage& tab, const PageToPrint& page,
+PrintOutcome printPage(DevToolsClient& client, const OpenPage& tab, const PageToPrint& page,
                        const PageLayout& layout, std::chrono::milliseconds limit,
                        const LongTableSettings& longTables) {
   return Conversion(client, page, limit, longTables).run(tab, layout);

@@ -9,9 +9,8 @@
 // styles while it loads, so that what its scripts and the long-table cut
 // measure is what will be printed.
 //
-// A page (a browser tab) serves one conversion after another, which spares
-// each the start of a renderer; after a failure, or after a number of uses,
-// it is closed and the next conversion opens a new one.
+// Each conversion is made in a page of its own (see isolated_page.h), which
+// the caller opens before and disposes after it.
 //
 // A base URL is applied by loading a copy of the page's HTML that names it as
 // its base: the file itself, or what the browser fetches from the web.
@@ -23,6 +22,7 @@
 
 #include "pdfengine/conversion_error.h"
 #include "pdfengine/devtools_client.h"
+#include "pdfengine/isolated_page.h"
 #include "pdfengine/long_tables.h"
 #include "pdfengine/page_source.h"
 #include "pdfengine/print_parameters.h"
@@ -32,8 +32,8 @@ namespace pdfengine {
 struct PrintOutcome {
   std::string pdf;  // the printed document, when there is no error
   std::optional<ConversionError> error;
-  // The browser did not answer as it should (it ended, or it did not close
-  // the page in time): it is to be started afresh before the next conversion.
+  // The browser did not answer as it should (it ended, or stopped
+  // answering): it is to be started afresh before the next conversion.
   bool restartBrowser = false;
 };
 
@@ -43,15 +43,7 @@ struct PageToPrint {
   std::string copyFolder;  // where the copy for a base URL is written
 };
 
-// A browser tab kept open between conversions; empty when there is none.
-struct OpenPage {
-  std::string targetId;
-  std::string sessionId;
-  int uses = 0;
-  std::string viewport;  // the size the page is laid out at, as last sent
-};
-
-PrintOutcome printPage(DevToolsClient& client, OpenPage& tab, const PageToPrint& page,
+PrintOutcome printPage(DevToolsClient& client, const OpenPage& tab, const PageToPrint& page,
                        const PageLayout& layout, std::chrono::milliseconds limit,
                        const LongTableSettings& longTables);
 

@@ -1,10 +1,12 @@
 #include "pdfengine/renderer.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "pdfengine/page_source.h"
 
@@ -13,6 +15,8 @@ namespace {
 
 constexpr auto kStartLimit = std::chrono::seconds(30);
 constexpr auto kAnswerLimit = std::chrono::seconds(5);
+// How long disposing of a page and making the next may take together.
+constexpr auto kPrepareLimit = std::chrono::seconds(30);
 
 std::string currentFolder() {
   std::error_code error;
@@ -30,6 +34,8 @@ bool Renderer::browserAnswers() {
 }
 
 std::optional<ConversionError> Renderer::ensureBrowser() {
+  finishPreparing(false);
+  if (next_.restartBrowser) stopBrowser();
   if (browser_ && browserAnswers()) return std::nullopt;
   stopBrowser();
   std::string error;
@@ -82,17 +88,63 @@ bool Renderer::warmUp() {
 
 bool Renderer::adoptBrowser(Renderer& other) {
   if (!other.browser_ || !(other.options_.browser == options_.browser)) return false;
+  other.finishPreparing(false);
   stopBrowser();
   browser_ = std::move(other.browser_);
   client_ = std::move(other.client_);
-  tab_ = std::move(other.tab_);
+  next_ = std::exchange(other.next_, NextPage());
   return true;
 }
 
 void Renderer::stopBrowser() {
-  tab_ = OpenPage();
+  finishPreparing(true);
+  next_ = NextPage();
   client_.reset();
   browser_.reset();
+}
+
+void Renderer::finishPreparing(bool abandon) {
+  if (!preparing_.joinable()) return;
+  // The thread's wait for a reply ends as soon as the pipe is shut.
+  if (abandon && browser_) shutdown(browser_->pipe(), SHUT_RDWR);
+  preparing_.join();
+}
+
+void Renderer::prepareNextPage(OpenPage used) {
+  finishPreparing(false);
+  next_ = NextPage();
+  preparing_ = std::thread([this, used = std::move(used)] {
+    const Deadline deadline = Clock::now() + kPrepareLimit;
+    if (!disposeIsolatedPage(*client_, used, deadline)) {
+      next_.restartBrowser = true;
+      return;
+    }
+    client_->discardEvents();
+    // When no page can be made now, the conversion tries again and says why.
+    std::string ignored;
+    openIsolatedPage(*client_, deadline, &next_.page, &ignored);
+  });
+}
+
+std::optional<ConversionError> Renderer::takePage(const std::string& source, OpenPage* page) {
+  *page = std::exchange(next_.page, OpenPage());
+  // A page whose renderer ended since it was made is replaced.
+  if (page->valid() && client_->sessionLost(page->sessionId)) {
+    const bool disposed = disposeIsolatedPage(*client_, *page, Clock::now() + kAnswerLimit);
+    *page = OpenPage();
+    if (!disposed) {
+      stopBrowser();
+      if (std::optional<ConversionError> error = ensureBrowser()) return error;
+    }
+  }
+  // What the page did while it waited (its blank document's events) is no
+  // part of the conversion.
+  client_->discardEvents();
+  std::string error;
+  if (page->valid() || openIsolatedPage(*client_, Clock::now() + options_.timeout, page, &error))
+    return std::nullopt;
+  stopBrowser();
+  return ConversionError{kBrowserUnavailable, "Opening a page for " + source + " failed: " + error};
 }
 
 namespace {
@@ -128,10 +180,16 @@ RenderResult Renderer::render(const std::string& source, const std::string& base
     return result;
   }
   if ((result.error = ensureBrowser())) return result;
+  OpenPage tab;
+  if ((result.error = takePage(source, &tab))) return result;
 
   const PageToPrint toPrint{std::move(*page), baseUrl, browser_->scratchFolder()};
-  PrintOutcome outcome = printPage(*client_, tab_, toPrint, layout, options_.timeout, options_.longTables);
-  if (outcome.restartBrowser) stopBrowser();
+  PrintOutcome outcome =
+      printPage(*client_, tab, toPrint, layout, options_.timeout, options_.longTables);
+  if (outcome.restartBrowser)
+    stopBrowser();
+  else
+    prepareNextPage(std::move(tab));
   result.pdf = std::move(outcome.pdf);
   result.error = std::move(outcome.error);
   return result;

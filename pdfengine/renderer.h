@@ -2,12 +2,19 @@
 // needed, checks before each conversion that it still answers, and starts it
 // afresh after it ended, crashed or stopped answering, so that one failed page
 // never breaks the conversions after it.
+//
+// Each conversion is made in a page of a browser context of its own, disposed
+// once it is printed. The disposal and the making of the next conversion's
+// page happen on a thread of the renderer's while its host saves the document
+// and waits for the next request, so that a conversion rarely waits for
+// either.
 #pragma once
 
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "pdfengine/browser_process.h"
 #include "pdfengine/conversion_error.h"
@@ -33,6 +40,8 @@ class Renderer {
  public:
   explicit Renderer(RendererOptions options) : options_(std::move(options)) {}
   ~Renderer() { stopBrowser(); }
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
 
   // source: an http(s) URL, a file URL or a file path. baseUrl, when not
   // empty, is what the page's relative references resolve against.
@@ -41,8 +50,9 @@ class Renderer {
   // Starts the browser unless it runs and answers.
   std::optional<ConversionError> ensureBrowser();
   // Starts the browser and converts a short page in it, so that the first
-  // conversion finds a page, its renderer and printing set up as the
-  // conversions after it do. False when the browser cannot be started.
+  // conversion finds the browser's fonts and printing set up, and its page
+  // made, as the conversions after it do. False when the browser cannot be
+  // started.
   bool warmUp();
   // Takes over the browser `other` has started when it was started with the
   // same browser options as this renderer's; else leaves it to `other`.
@@ -50,12 +60,28 @@ class Renderer {
   void stopBrowser();
 
  private:
+  // The page the next conversion is made in, as the preparing thread left it.
+  struct NextPage {
+    OpenPage page;               // not valid when it could not be made
+    bool restartBrowser = false;  // the browser did not dispose of the last page
+  };
+
   bool browserAnswers();
+  // Disposes of the page a conversion was made in and makes the next one, on
+  // the preparing thread.
+  void prepareNextPage(OpenPage used);
+  // Waits until the preparing thread has ended. abandon: ends its wait for
+  // the browser at once (the browser is about to be stopped).
+  void finishPreparing(bool abandon);
+  // The page for a conversion: the one made ahead, or a new one.
+  std::optional<ConversionError> takePage(const std::string& source, OpenPage* page);
 
   RendererOptions options_;
   std::unique_ptr<BrowserProcess> browser_;
   std::unique_ptr<DevToolsClient> client_;
-  OpenPage tab_;  // the browser tab conversions are made in
+  // Uses client_ while it runs: every other use of the browser waits for it.
+  std::thread preparing_;
+  NextPage next_;
 };
 
 }  // namespace pdfengine

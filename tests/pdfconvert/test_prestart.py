@@ -2,6 +2,7 @@
 fonts of a request that names none. The first request keeps that browser
 when it names no font folders either, and gets one started with its own
 folders when it does."""
+import re
 import time
 
 import pytest
@@ -22,17 +23,24 @@ def renamed_face(folder):
     (folder / "QdlfixSerif.ttf").write_bytes(data)
 
 
+def process_type(pid):
+    """A browser process's --type (renderer, zygote, utility ...); none for the
+    guard and the browser's main process."""
+    try:
+        # Not always split at zeros: the browser's processes rewrite theirs.
+        found = re.search(rb"--type=([\w-]+)", open("/proc/%d/cmdline" % pid, "rb").read())
+    except FileNotFoundError:
+        return b"gone"
+    return found and found.group(1)
+
+
 def browser_processes(worker, limit=30):
     """The worker's processes once the browser started ahead has a page."""
     deadline = time.monotonic() + limit
     while time.monotonic() < deadline:
         pids = set(descendants(worker.proc.pid))
-        for pid in pids:
-            try:
-                if b"--type=renderer" in open("/proc/%d/cmdline" % pid, "rb").read():
-                    return pids
-            except FileNotFoundError:
-                pass
+        if b"renderer" in map(process_type, pids):
+            return pids
         time.sleep(0.1)
     raise AssertionError("no browser page was started ahead of the first request")
 
@@ -55,5 +63,6 @@ def test_the_browser_started_ahead_serves_the_first_request_with_its_fonts(
     now = set(descendants(worker.proc.pid))
     if own_fonts:  # a browser of its own, with the folder's face
         assert not ahead & now and pdf_faces(pdf) == {POSTSCRIPT_NAME}
-    else:  # the same browser and page, and the system's serif face
-        assert ahead <= now and pdf_faces(pdf) != {POSTSCRIPT_NAME}
+    else:  # the same browser (each request has a renderer of its own), and the system's serif face
+        assert {pid for pid in ahead if process_type(pid) is None} <= now
+        assert pdf_faces(pdf) != {POSTSCRIPT_NAME}

@@ -52,6 +52,7 @@ def engine(tmp_path):
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     def do_GET(self):
+        self.server.requests.append({"path": self.path, "cookie": self.headers.get("Cookie")})
         if self.path.startswith("/status/"):
             code = int(self.path.rsplit("/", 1)[1])
             body = f"<html><body>status {code}</body></html>".encode()
@@ -85,6 +86,7 @@ def web(tmp_path):
     server = http.server.ThreadingHTTPServer(
         ("127.0.0.1", 0), lambda *a: Handler(*a, directory=str(root)))
     server.daemon_threads = True
+    server.requests = []  # path and Cookie header of every GET, in order
     threading.Thread(target=server.serve_forever, daemon=True).start()
     server.root = root
     server.url = f"http://127.0.0.1:{server.server_address[1]}"

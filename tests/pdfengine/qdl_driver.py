@@ -14,6 +14,7 @@ processes now). A conversion step may carry "killRendererAfter": seconds."""
 import ctypes
 import json
 import os
+import re
 import signal
 import sys
 import threading
@@ -159,6 +160,24 @@ def programs():
     return sorted(found)
 
 
+def cpu_seconds():
+    """The processor time each browser process has used so far, by its pid
+    and --type (renderer, zygote ...; "browser" for the browser itself)."""
+    ticks = os.sysconf("SC_CLK_TCK")
+    used = {}
+    for pid in browser_pids():
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                kind = re.search(rb"--type=([\w-]+)", f.read())
+            name = "%d %s" % (pid, kind.group(1).decode() if kind else "browser")
+            used[name] = (int(fields[11]) + int(fields[12])) / ticks  # utime + stime
+        except (OSError, IndexError, ValueError):
+            pass
+    return used
+
+
 def kill_renderers():
     for pid in browser_pids():
         try:
@@ -263,7 +282,7 @@ def main():
         if action == "report":  # what runs now, for a watcher of this process
             print(json.dumps({"browsers": browser_pids(), "scratch": scratch_folders(),
                               "zombies": zombie_children(), "programs": programs(),
-                              "privateKb": private_kb()}),
+                              "privateKb": private_kb(), "cpuSeconds": cpu_seconds()}),
                   flush=True)
             continue
         if action == "save":
