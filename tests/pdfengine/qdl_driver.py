@@ -10,7 +10,8 @@ of steps; the result (one entry per conversion) is printed as JSON. A step is
 {"do": "kill-renderers"}, {"do": "kill-guard"}, {"do": "pause", "seconds": s},
 {"do": "save", "path": ...} (merge and save the
 documents converted since the last save), {"do": "report"} (print the browser
-processes now). A conversion step may carry "killRendererAfter": seconds."""
+processes now). A conversion step may carry "killRendererAfter" or
+"stopBrowserAfter" (SIGSTOP to every browser process): seconds."""
 import ctypes
 import json
 import os
@@ -178,6 +179,15 @@ def cpu_seconds():
     return used
 
 
+def stop_browser():
+    """Stops every process below the guard, as a frozen browser would be."""
+    for pid in browser_pids()[1:]:
+        try:
+            os.kill(pid, signal.SIGSTOP)
+        except ProcessLookupError:
+            pass
+
+
 def kill_renderers():
     for pid in browser_pids():
         try:
@@ -313,6 +323,8 @@ def main():
         started = time.monotonic()
         if "killRendererAfter" in step:
             threading.Timer(step["killRendererAfter"], kill_renderers).start()
+        if "stopBrowserAfter" in step:
+            threading.Timer(step["stopBrowserAfter"], stop_browser).start()
         ok = convert(settings, None, source, handle, ctypes.byref(document),
                      ctypes.byref(monitor), None)
         release_dict(settings)

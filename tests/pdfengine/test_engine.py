@@ -420,3 +420,20 @@ def test_a_box_fixed_on_screen_gives_each_page_its_own_links_once(engine):
     check = subprocess.run(["qpdf", "--check", str(out)], capture_output=True, text=True)
     assert check.returncode == 0 and "No syntax or stream encoding errors" in check.stdout, check.stdout
     assert b"/ObjStm" in out.read_bytes()
+
+
+def test_a_browser_that_stops_answering_is_blamed_and_replaced(engine, web):
+    """A browser stopped during a conversion is not a slow page: the answer
+    says the browser is unavailable, and the next page gets a new browser."""
+    page(engine.folder, "fine.html", "<p>In a new browser</p>")
+    out = engine.folder / "out.pdf"
+    report = engine.run({"steps": [
+        {"source": web.url + "/hang", "stopBrowserAfter": 1},
+        {"source": "fine.html"},
+        {"do": "save", "path": str(out)},
+    ]}, env={"QDL_TIMEOUT": "4"})
+    stopped, fine = report["results"]
+    assert stopped["code"] == BROWSER_UNAVAILABLE, stopped
+    assert "stopped answering" in stopped["message"] and "/hang" in stopped["message"]
+    assert fine["ok"], fine
+    assert "In a new browser" in pdftext(out)
