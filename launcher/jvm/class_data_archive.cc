@@ -13,6 +13,8 @@
 #include <optional>
 
 #include "launcher/environment.h"
+#include "launcher/jvm/class_path_file.h"
+#include "launcher/jvm/jar_manifest.h"
 #include "launcher/jvm/jvm.h"
 #include "launcher/launch_settings.h"
 #include "launcher/tokenizer.h"
@@ -86,22 +88,77 @@ std::vector<std::wstring> folderNames(const std::wstring& folder) {
   return names;
 }
 
+// Whether the folder holds anything; a folder that cannot be read counts as
+// one that does.
+bool folderHoldsAnything(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return true;
+  bool found = false;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") {
+      found = true;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
 // What the application's class path holds, as the archive depends on it.
 struct ClassPathFacts {
   std::wstring refusal;
   Fingerprint content;
 };
 
+// Adds to `facts` the files the manifests of the class path's jar files
+// `jars` name, as the VM adds them to the archive's class path: when one of
+// them changes, or one that was missing appears, the archive is of no use to
+// the VM any more, so it belongs in the key.
+void addFilesNamedByManifests(const std::vector<std::string>& jars, ClassPathFacts& facts) {
+  std::string error;
+  const auto lookup = [&](const std::string& path) {
+    std::optional<ClassPathFile> file = error.empty() ? examineClassPathFile(path, &error) : std::nullopt;
+    return file.value_or(ClassPathFile{});
+  };
+  const std::optional<std::vector<ManifestNamedFile>> named = filesNamedByManifests(jars, lookup);
+  if (!error.empty()) {
+    facts.refusal = platform::toWide(error);
+    return;
+  }
+  if (!named) {
+    facts.refusal = L"the manifests of the class path's jar files name more than " +
+                    std::to_wstring(kMaxManifestNamedFiles) + L" files";
+    return;
+  }
+  for (const ManifestNamedFile& file : *named) {
+    const std::wstring path = platform::toWide(file.path);
+    // The VM takes an archive made with a folder on its class path only while
+    // the folder stays empty (a VM from 25 on checks it at every start).
+    if (file.kind == ClassPathFile::Kind::kFolder && folderHoldsAnything(file.path)) {
+      facts.refusal = L"the class path holds the folder " + trace::quoted(path) + L", named by the manifest of " +
+                      trace::quoted(platform::toWide(file.namedBy)) +
+                      L"; the VM archives classes from jar files only";
+      return;
+    }
+    facts.content.add(L"named by a manifest").add(path).add(fileStamp(path));
+  }
+}
+
 ClassPathFacts classPathFacts(const LaunchSettings& settings) {
   ClassPathFacts facts;
+  // The class path's files as the VM gets them, a "folder/*" entry expanded.
+  std::vector<std::string> jars;
   for (const std::wstring& entry : settings.classPath) {
     facts.content.add(entry);
     // A "folder/*" entry stands for the jar files in the folder.
     if (entry.ends_with(L"/*")) {
       const std::wstring folder = entry.substr(0, entry.size() - 1);
       for (const std::wstring& name : folderNames(folder)) {
-        if (platform::asciiLower(name).ends_with(L".jar"))
+        if (platform::asciiLower(name).ends_with(L".jar")) {
           facts.content.add(name).add(fileStamp(folder + name));
+          jars.push_back(hostPath(folder + name));
+        }
       }
       continue;
     }
@@ -112,7 +169,9 @@ ClassPathFacts classPathFacts(const LaunchSettings& settings) {
       return facts;
     }
     facts.content.add(fileStamp(entry));
+    jars.push_back(hostPath(entry));
   }
+  addFilesNamedByManifests(jars, facts);
   return facts;
 }
 

@@ -1,5 +1,6 @@
-// The minizip (unzip layer of zlib) functions the VM pack unpacking uses,
-// loaded on first use; crc32 comes from the zlib minizip itself loads.
+// The minizip (unzip layer of zlib) functions the VM pack unpacking and the
+// reading of jar manifests use, loaded on first use; crc32 comes from the
+// zlib minizip itself loads.
 #pragma once
 
 #include <minizip/unzip.h>
@@ -12,6 +13,7 @@ namespace launcher {
 
 #define RUK_MINIZIP_FUNCTIONS(X)                   \
   X(open, unzOpen64)                               \
+  X(openWith, unzOpen2_64)                         \
   X(close, unzClose)                               \
   X(getGlobalInfo, unzGetGlobalInfo64)             \
   X(goToFirstFile, unzGoToFirstFile)               \
@@ -19,6 +21,7 @@ namespace launcher {
   X(getCurrentFileInfo, unzGetCurrentFileInfo64)   \
   X(getFilePos, unzGetFilePos64)                   \
   X(goToFilePos, unzGoToFilePos64)                 \
+  X(locateFile, unzLocateFile)                     \
   X(openCurrentFile, unzOpenCurrentFile)           \
   X(readCurrentFile, unzReadCurrentFile)           \
   X(closeCurrentFile, unzCloseCurrentFile)         \

@@ -7,6 +7,7 @@ import re
 import shutil
 import signal
 import subprocess
+import zipfile
 from pathlib import Path
 
 import pytest
@@ -159,6 +160,74 @@ def test_a_changed_class_path_makes_a_new_archive(app, demo_jar, tmp_path):
     app.ruk(main_class=MAIN_CLASS, class_path=f"{jar};lib/extra.jar", current_vm=str(JAVA), **FLAG)
     assert runs.run().returncode == 0
     assert len(archives(folder)) == 2 and second in archives(folder)
+
+
+def jar_naming(path, *names):
+    """A jar at `path` holding only a manifest whose Class-Path names `names`."""
+    with zipfile.ZipFile(path, "w") as jar:
+        jar.writestr("META-INF/MANIFEST.MF", "Manifest-Version: 1.0\r\nClass-Path: " + " ".join(names) + "\r\n\r\n")
+    return path
+
+
+@pytest.mark.parametrize("java", JDKS)
+def test_a_changed_jar_named_by_a_manifest_makes_a_new_archive(app, demo_jar, java, tmp_path):
+    # lib/app.jar, the only jar listed, names middle.jar, whose manifest names
+    # the program's jar: the VM reads both manifests, and checks all three jars.
+    lib = app.dir / "lib"
+    lib.mkdir()
+    program = lib / "program.jar"
+    shutil.copy(demo_jar, program)
+    jar_naming(lib / "middle.jar", "program.jar", "missing.jar")
+    jar_naming(lib / "app.jar", "middle.jar")
+    loads = tmp_path / "class-load.log"
+    app.ruk(main_class=MAIN_CLASS, class_path="lib/app.jar", current_vm=str(java),
+            ruk_nl_java_option_additional=f"-Xlog:class+load=info:file={loads}", **FLAG)
+    folder = app.dir / "class-data"
+    runs = Runs(app, tmp_path)
+
+    def archived():
+        """Whether the last start took the program's class from the archive."""
+        found = re.search(r"cds\.Demo source: (.*)", loads.read_text())
+        return found.group(1) == "shared objects file (top)"
+
+    assert runs.run("x").returncode == 0
+    [first] = archives(folder)
+    assert class_data_lines(runs.run("x").trace) == [f"using {folder / first}"] and archived()
+
+    # The program's jar rebuilt: the next start makes a new archive, and the
+    # start after it maps the program's classes from that one.
+    os.utime(program, (1_700_000_000, 1_700_000_000))
+    changed = runs.run("x")
+    assert changed.returncode == 0
+    [second] = archives(folder)
+    assert second != first
+    lines = class_data_lines(changed.trace)
+    assert f"{folder / first} was made for other contents of the class path; removed" in lines
+    assert lines[-1].startswith(f"made {folder / second} ")
+    assert class_data_lines(runs.run("x").trace) == [f"using {folder / second}"] and archived()
+
+    # A jar a manifest names but that was missing appears: again a new archive.
+    shutil.copy(demo_jar, lib / "missing.jar")
+    appeared = runs.run("x")
+    [third] = archives(folder)
+    assert third != second and class_data_lines(appeared.trace)[-1].startswith(f"made {folder / third} ")
+    assert class_data_lines(runs.run("x").trace) == [f"using {folder / third}"] and archived()
+
+
+def test_a_folder_named_by_a_manifest_leaves_the_archive_out_while_it_holds_anything(app, demo_jar, tmp_path):
+    lib = app.dir / "lib"
+    (lib / "conf").mkdir(parents=True)
+    shutil.copy(demo_jar, lib / "program.jar")
+    jar_naming(lib / "app.jar", "program.jar", "conf/")
+    app.ruk(main_class=MAIN_CLASS, class_path="lib/app.jar", current_vm=str(JAVA), **FLAG)
+    runs = Runs(app, tmp_path)
+    assert class_data_lines(runs.run().trace)[-1].startswith("made ")
+    (lib / "conf" / "app.properties").write_text("x=1\n")
+    result = runs.run()
+    assert result.returncode == 0
+    assert class_data_lines(result.trace) == [
+        f"not used: the class path holds the folder {lib / 'conf'}/, named by the manifest of {lib / 'app.jar'}; "
+        "the VM archives classes from jar files only"]
 
 
 def read_only_runner(folder):
