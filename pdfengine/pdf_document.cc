@@ -112,9 +112,11 @@ bool PdfDocument::save(const std::string& path, std::string* error) const {
   const std::optional<SaveTarget> target = resolveSaveTarget(path, &why);
   if (!target) return fail(why);
 
+  // Written beside the destination, so that the rename cannot cross file
+  // systems, under a short name of its own: the destination's name with a
+  // suffix would pass the longest name a folder takes when it is long itself.
   static std::atomic<unsigned> counter{0};
-  const std::string partial = target->path + ".partial-" + std::to_string(getpid()) + "-" +
-                              std::to_string(++counter);
+  const std::string partial = partialPathBeside(target->path, getpid(), ++counter);
   const int fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return fail(strerror(errno));
   FILE* file = fdopen(fd, "wb");

@@ -151,6 +151,17 @@ TEST_F(PdfDocumentTest, SaveReplacesWholeOrLeavesNothing) {
   EXPECT_EQ(entriesOf(folder_), std::vector<fs::path>{"out.pdf"}) << "no partial file stays behind";
 }
 
+TEST_F(PdfDocumentTest, SavesUnderAnyNameTheFolderTakes) {
+  for (const size_t length : {1, 200, 240, 255}) {
+    const fs::path out = folder_ / std::string(length, 'n');
+    std::string error;
+    ASSERT_TRUE(document({40})->save(out, &error)) << length << ": " << error;
+    EXPECT_EQ(savedWidths(out), std::vector<int>{40});
+    EXPECT_EQ(entriesOf(folder_), std::vector<fs::path>{out.filename()});
+    fs::remove(out);
+  }
+}
+
 TEST_F(PdfDocumentTest, ChangedOrLargeDocumentsAreWrittenWithObjectStreams) {
   auto writtenWithObjectStreams = [&](const PdfDocument& doc) {
     std::string error;

@@ -56,4 +56,10 @@ std::optional<SaveTarget> resolveSaveTarget(const std::string& destination, std:
   return SaveTarget{std::string(path, static_cast<size_t>(length)), file};
 }
 
+std::string partialPathBeside(const std::string& path, long pid, unsigned serial) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  return folder + ".qdl-save-" + std::to_string(pid) + "-" + std::to_string(serial) + ".partial";
+}
+
 }  // namespace pdfengine

@@ -23,4 +23,9 @@ struct SaveTarget {
 // its folder takes one shows when it is written.
 std::optional<SaveTarget> resolveSaveTarget(const std::string& destination, std::string* error);
 
+// The file a document is written to before it is renamed to `path`: in the
+// same folder, hidden, and with a name short enough for any folder whatever
+// the length of the destination's own.
+std::string partialPathBeside(const std::string& path, long pid, unsigned serial);
+
 }  // namespace pdfengine

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pdfworker/destination_path.h"
+#include "pdfworker/request_parser.h"
 #include "platform/strings.h"
 
 namespace pdfworker {
@@ -20,6 +21,13 @@ bool usableDestination(const std::string& destination) {
 }
 
 TaskError invalidPathError() { return TaskError{kInvalidPathCode, kInvalidPathMessage}; }
+
+TaskError valueTooLongError(const ConversionTask& task) {
+  return TaskError{kValueTooLongCode,
+                   platform::toWide("The " + task.tooLongSetting + " value is too long: " +
+                                    std::to_string(task.tooLongLength) + " characters, at most " +
+                                    std::to_string(kMaxTextSettingLength))};
+}
 
 QdlDict buildSettings(const QdlPXExtraHFT& px, const ConversionTask& task) {
   QdlDict dict = px.newDict();
@@ -72,7 +80,12 @@ void performTasks(const LibraryTables& tables, const ConversionMonitor& monitor,
     ConversionTask& task = (*tasks)[i];
     task.result = false;
     task.error.reset();
-    if (i >= kMaxTasks || task.sourceUrl.empty() || task.destinationFile.empty()) continue;
+    if (i >= kMaxTasks) continue;
+    if (!task.tooLongSetting.empty()) {
+      task.error = valueTooLongError(task);
+      continue;
+    }
+    if (task.sourceUrl.empty() || task.destinationFile.empty()) continue;
     if (!usableDestination(normaliseDestination(platform::toUtf8(task.destinationFile)))) {
       task.error = invalidPathError();
       continue;

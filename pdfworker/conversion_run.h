@@ -16,6 +16,9 @@ inline constexpr size_t kMaxTasks = 100;
 
 inline constexpr int32_t kInvalidPathCode = 400;
 inline constexpr wchar_t kInvalidPathMessage[] = L"Invalid output file path";
+// A task whose source, destination or base URL is longer than a request
+// value may be: the code the library gives a call it cannot make.
+inline constexpr int32_t kValueTooLongCode = 1008;
 
 // The tables an initialised library hands out.
 struct LibraryTables {

@@ -219,14 +219,21 @@ TEST_F(ConversionRunTest, TasksMergeIntoTheFirstDestination) {
 
 TEST_F(ConversionRunTest, UnusableTasksAreNotConverted) {
   ConversionTask noSeparator = page("http://h/c", "out.pdf");
+  ConversionTask tooLong = page("http://h/e", kDir + "/e.pdf");
+  tooLong.tooLongSetting = "DestFile";
+  tooLong.tooLongLength = 300;
   const auto tasks = run({page("http://h/a", kDir + "/a.pdf"), page("", kDir + "/x.pdf"),
-                          page("http://h/b", ""), page("http://h/d", kMissing), noSeparator});
+                          page("http://h/b", ""), page("http://h/d", kMissing), noSeparator,
+                          tooLong});
   EXPECT_THAT(library_.calls, ElementsAre("getSupport", "convert http://h/a"));
   EXPECT_TRUE(tasks[0].result);
   EXPECT_FALSE(tasks[1].result || tasks[1].error || tasks[2].result || tasks[2].error);
   const TaskError invalid{400, L"Invalid output file path"};
   EXPECT_EQ(tasks[3].error, invalid);
   EXPECT_EQ(tasks[4].error, invalid);
+  EXPECT_FALSE(tasks[5].result);
+  EXPECT_EQ(tasks[5].error,
+            (TaskError{1008, L"The DestFile value is too long: 300 characters, at most 259"}));
 }
 
 TEST_F(ConversionRunTest, DestinationMayUseBackslashes) {

@@ -59,6 +59,12 @@ struct ConversionTask {
   // that did keeps its flag when operation-level settings are merged in.
   bool headerFooterGiven = false;
   bool landscapeGiven = false;
+  // A text setting of the task (or of its operation, for a value the task
+  // does not give) that was refused for its length, as named in the request,
+  // and the length of its value; the task is answered as failed without
+  // being converted.
+  std::string tooLongSetting;
+  size_t tooLongLength = 0;
 
   // Filled when the task is performed.
   bool result = false;

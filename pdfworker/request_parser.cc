@@ -38,10 +38,30 @@ std::optional<std::string_view> attribute(const Node& node, const char* name) {
   return std::string_view(attr->value(), attr->value_size());
 }
 
-// Stores a text setting; a value too long or not well-formed UTF-8 is ignored.
-void setText(std::wstring* field, std::string_view value) {
+// Stores a text setting; a value too long or not well-formed UTF-8 is
+// ignored. False when it was too long.
+bool setText(std::wstring* field, std::string_view value) {
   std::optional<std::wstring> text = platform::toWideStrict(value);
-  if (text && text->size() <= kMaxTextSettingLength) *field = std::move(*text);
+  if (!text) return true;
+  if (text->size() > kMaxTextSettingLength) return false;
+  *field = std::move(*text);
+  return true;
+}
+
+// The text setting of a task that `name` names; null for any other setting.
+std::wstring ConversionTask::*textFieldNamed(std::string_view name) {
+  if (equalsIgnoringCase(name, "SourceURL")) return &ConversionTask::sourceUrl;
+  if (equalsIgnoringCase(name, "DestFile")) return &ConversionTask::destinationFile;
+  if (equalsIgnoringCase(name, "BaseURL")) return &ConversionTask::baseUrl;
+  return nullptr;
+}
+
+// Stores a text setting of a task; a value too long makes the task refused.
+void setTaskText(std::wstring ConversionTask::*field, std::string_view name,
+                 std::string_view value, ConversionTask* task) {
+  if (setText(&(task->*field), value)) return;
+  task->tooLongSetting = std::string(name);
+  task->tooLongLength = platform::toWideStrict(value)->size();
 }
 
 struct Setting {
@@ -92,12 +112,8 @@ void applyTaskSetting(std::string_view name, std::string_view value, ConversionT
       return;
     }
   }
-  if (equalsIgnoringCase(name, "SourceURL")) {
-    setText(&task->sourceUrl, value);
-  } else if (equalsIgnoringCase(name, "DestFile")) {
-    setText(&task->destinationFile, value);
-  } else if (equalsIgnoringCase(name, "BaseURL")) {
-    setText(&task->baseUrl, value);
+  if (std::wstring ConversionTask::*field = textFieldNamed(name)) {
+    setTaskText(field, name, value, task);
   } else if (equalsIgnoringCase(name, "Bookmarks")) {
     if (equalsIgnoringCase(value, "TRUE")) task->headerFooter = true;
     task->headerFooterGiven = true;
@@ -125,6 +141,12 @@ void mergeOperationSettings(const ConversionTask& op, ConversionTask* task) {
   for (std::wstring ConversionTask::*text :
        {&ConversionTask::sourceUrl, &ConversionTask::destinationFile, &ConversionTask::baseUrl}) {
     if ((task->*text).empty()) task->*text = op.*text;
+  }
+  // A value refused for its length refuses the tasks that would have taken it.
+  if (task->tooLongSetting.empty() && !op.tooLongSetting.empty() &&
+      (task->*textFieldNamed(op.tooLongSetting)).empty()) {
+    task->tooLongSetting = op.tooLongSetting;
+    task->tooLongLength = op.tooLongLength;
   }
 }
 

@@ -9,7 +9,8 @@
 
 namespace pdfworker {
 
-// Longest text setting value, in characters; a longer value is ignored.
+// Longest text setting value, in characters. A longer font setting is
+// ignored; a task whose source, destination or base URL is longer is refused.
 inline constexpr size_t kMaxTextSettingLength = 259;
 
 // Fills `request` from `body`. False when the body is not a usable XML

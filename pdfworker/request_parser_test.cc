@@ -208,20 +208,36 @@ TEST(RequestParserTest, TextValuesMustFitAndBeUtf8) {
   struct Case {
     std::string value;
     std::wstring expected;
+    size_t tooLong;  // the length the task is refused for; 0 when it is not
   };
   const Case cases[] = {
-      {longest, std::wstring(kMaxTextSettingLength, L'x')},
-      {longest + "x", L""},
-      {"/tmp/caf\xC3\xA9.pdf", L"/tmp/caf\u00E9.pdf"},
-      {"/tmp/\xC3.pdf", L""},  // not UTF-8
-      {euros, std::wstring(kMaxTextSettingLength, L'\u20AC')},  // characters count, not bytes
+      {longest, std::wstring(kMaxTextSettingLength, L'x'), 0},
+      {longest + "x", L"", kMaxTextSettingLength + 1},
+      {"/tmp/caf\xC3\xA9.pdf", L"/tmp/caf\u00E9.pdf", 0},
+      {"/tmp/\xC3.pdf", L"", 0},  // not UTF-8
+      {euros, std::wstring(kMaxTextSettingLength, L'\u20AC'), 0},  // characters count, not bytes
+      {euros + "\xE2\x82\xAC", L"", kMaxTextSettingLength + 1},
   };
   for (const Case& c : cases) {
     const PdfRequest request =
         parsed(convert(task(setting("SourceURL", "http://h/") + setting("DestFile", c.value))));
     ASSERT_EQ(request.tasks.size(), 1u);
     EXPECT_EQ(request.tasks[0].destinationFile, c.expected) << c.value;
+    EXPECT_EQ(request.tasks[0].tooLongSetting, c.tooLong ? "DestFile" : "") << c.value;
+    EXPECT_EQ(request.tasks[0].tooLongLength, c.tooLong) << c.value;
   }
+}
+
+TEST(RequestParserTest, AnOperationsTooLongValueRefusesTheTasksThatTakeIt) {
+  const std::string tooLong(kMaxTextSettingLength + 1, 'x');
+  const PdfRequest request =
+      parsed(convert(setting("sourceurl", tooLong) + task(setting("DestFile", "/tmp/a.pdf")) +
+                     task(setting("SourceURL", "http://h/") + setting("DestFile", "/tmp/b.pdf")) +
+                     task(setting("BaseURL", tooLong) + setting("DestFile", "/tmp/c.pdf"))));
+  ASSERT_EQ(request.tasks.size(), 3u);
+  EXPECT_EQ(request.tasks[0].tooLongSetting, "sourceurl");
+  EXPECT_EQ(request.tasks[1].tooLongSetting, "");  // it gives its own
+  EXPECT_EQ(request.tasks[2].tooLongSetting, "BaseURL");
 }
 
 }  // namespace

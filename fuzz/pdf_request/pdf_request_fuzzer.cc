@@ -33,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pdfworker::PdfRequest request;
   if (pdfworker::parseRequest(body, &request)) {
     pdfworker::frameAnswer(pdfworker::composeResponseBody(true, request.tasks));
+    // A task is refused for a value only when that value is too long.
+    for (const pdfworker::ConversionTask& task : request.tasks)
+      check(task.tooLongSetting.empty() ? task.tooLongLength == 0
+                                        : task.tooLongLength > pdfworker::kMaxTextSettingLength);
   }
 
   if (size <= kReferenceSize) {

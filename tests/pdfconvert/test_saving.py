@@ -4,9 +4,11 @@ destination stays as it was."""
 
 import contextlib
 import os
+import pathlib
 import shutil
 import stat
 import subprocess
+import tempfile
 
 import pytest
 
@@ -125,3 +127,36 @@ def test_links_are_written_through_and_files_keep_their_mode(start_worker, tmp_p
     assert link.is_symlink()
     assert pdf_info(target)["pages"] == 1
     assert stat.S_IMODE(target.stat().st_mode) == 0o600
+
+
+@pytest.fixture
+def short_folder():
+    """A folder with a path short enough for a DestFile to hold a file name
+    of the longest lengths in its 259 characters."""
+    folder = tempfile.mkdtemp(prefix="q", dir="/tmp")
+    yield pathlib.Path(folder)
+    shutil.rmtree(folder)
+
+
+@pytest.mark.parametrize("length", [240, 244])
+def test_any_name_the_file_system_takes_saves(start_worker, short_folder, length):
+    worker = start_worker()
+    destination = short_folder / ("n" * length)
+    destination.touch()  # the file system takes the name
+    assert len(str(destination)) <= 259
+    assert convert(worker, destination) == ALPHA + ":PASSED,"
+    assert pdf_info(destination)["pages"] == 1
+    assert os.listdir(short_folder) == [destination.name]
+
+
+@pytest.mark.parametrize("setting", ["DestFile", "SourceURL"])
+def test_a_value_longer_than_a_request_takes_is_refused_with_a_reason(start_worker, tmp_path,
+                                                                     setting):
+    worker = start_worker()
+    task = {"SourceURL": ALPHA, "DestFile": str(tmp_path / "out.pdf")}
+    task[setting] = task[setting] + "x" * (300 - len(task[setting]))
+    answer = worker.request(client.conversion_request([task]))
+    source = "" if setting == "SourceURL" else ALPHA
+    assert answer == ("InitializePDF:SUCCESS," + source + ":FAILED,ERROR_CODE:1008,ERROR_MESSAGE:"
+                      "The %s value is too long: 300 characters, at most 259" % setting), answer
+    assert not (tmp_path / "out.pdf").exists()
