@@ -18,6 +18,7 @@ enum ConversionErrorCode : int32_t {
   kInvalidResult = 1007,       // the printed result is not a readable PDF
   kInvalidSettings = 1008,     // the call itself was malformed (no settings, no source)
   kSaveFailed = 1010,          // the document could not be saved at its destination
+  kNavigationUnsettled = 1011, // the page went on to other documents and never stayed on one
 };
 
 struct ConversionError {

@@ -23,6 +23,12 @@ constexpr auto kCrashReportWait = std::chrono::seconds(3);
 // How long the browser may take to answer when a deadline has passed: a
 // browser that does not, has stopped, and the page is not to blame.
 constexpr auto kAnswerLimit = std::chrono::seconds(5);
+// How long a refused print waits for a navigation of the page that may have
+// been its cause (the page left its document while it was printed).
+constexpr auto kNavigationWait = std::chrono::milliseconds(500);
+// How many times a page may leave the document it was printed in for another
+// before it counts as never settling.
+constexpr int kMostNavigations = 20;
 // The size of the pieces a printed document is read in.
 constexpr int kReadChunk = 4 * 1024 * 1024;
 // The time printing may take beyond the limit, per element of the document:
@@ -66,7 +72,7 @@ class Conversion {
   std::optional<ConversionError> readStream(const std::string& stream, const std::string& step,
                                             std::string* bytes);
   std::optional<ConversionError> load();
-  std::optional<ConversionError> follow();
+  std::optional<ConversionError> follow(Deadline quietUntil);
   bool crashReported();
   std::optional<ConversionError> loadAndPrint(const PageLayout& layout, std::string* pdf);
   std::optional<ConversionError> print(const PageLayout& layout, std::string* pdf);
@@ -156,18 +162,19 @@ std::optional<ConversionError> Conversion::load() {
   // Only the fragment changed: the document is the one loaded already.
   if (loader.empty()) return std::nullopt;
   document_.emplace(navigation.value("frameId", ""), loader, url_);
-  return follow();
+  return follow(Clock::now());
 }
 
 // Reads the page's events until its main document has loaded, wherever the
-// page goes on the way. Once it has, only the events that have come already
-// are read, so that a navigation the page has started meanwhile is followed
-// too.
-std::optional<ConversionError> Conversion::follow() {
+// page goes on the way. Once it has, only the events that come until
+// quietUntil are read (those that have come already, when it has passed), so
+// that a navigation the page has started meanwhile is followed too.
+std::optional<ConversionError> Conversion::follow(Deadline quietUntil) {
   std::optional<ConversionError> error;
   for (;;) {
     nlohmann::json event;
-    const Status status = client_.nextEvent(document_->loaded() ? Clock::now() : deadline_, &event);
+    const Status status = client_.nextEvent(
+        document_->loaded() ? std::min(quietUntil, deadline_) : deadline_, &event);
     if (status == Status::kTimedOut && document_->loaded()) return std::nullopt;
     if (status != Status::kOk) return failure(status, "", "", 0);
     if (client_.sessionLost(session_)) return failure(Status::kSessionLost, "", "", 0);
@@ -348,18 +355,26 @@ bool Conversion::crashReported() {
 }
 
 // A page that navigated elsewhere while it was printed (from its load event,
-// say) is printed again once the document it went to has loaded, or fails as
-// that document does.
+// a refresh, a script's timer) is printed again once the document it went to
+// has loaded, or fails as that document does. The browser refuses a print
+// that such a navigation overtakes: the refusal counts only when the page
+// stayed on its document.
 std::optional<ConversionError> Conversion::loadAndPrint(const PageLayout& layout,
                                                         std::string* pdf) {
   if (std::optional<ConversionError> error = load()) return error;
-  for (;;) {
+  for (int navigations = 0;; ++navigations) {
+    if (navigations > kMostNavigations)
+      return ConversionError{kNavigationUnsettled,
+                             name_ + " went on to another document " +
+                                 std::to_string(kMostNavigations) +
+                                 " times after it had loaded, and was never printed"};
     pdf->clear();
-    if (std::optional<ConversionError> error = print(layout, pdf)) return error;
-    if (!document_) return std::nullopt;
-    const std::string printed = document_->current();
-    if (std::optional<ConversionError> error = follow()) return error;
-    if (document_->current() == printed) return std::nullopt;
+    const std::string printed = document_ ? document_->current() : "";
+    std::optional<ConversionError> refused = print(layout, pdf);
+    if (!document_ || (refused && refused->code != kPrintFailed)) return refused;
+    const Deadline quietUntil = refused ? Clock::now() + kNavigationWait : Clock::now();
+    if (std::optional<ConversionError> error = follow(quietUntil)) return error;
+    if (document_->current() == printed) return refused;
   }
 }
 

@@ -437,3 +437,27 @@ def test_a_browser_that_stops_answering_is_blamed_and_replaced(engine, web):
     assert "stopped answering" in stopped["message"] and "/hang" in stopped["message"]
     assert fine["ok"], fine
     assert "In a new browser" in pdftext(out)
+
+
+def test_a_page_that_moves_on_at_load_prints_where_it_went_every_time(engine, web):
+    """The browser starts such a navigation while, or just before, the page
+    is printed; however the two fall, the print is of the document it went
+    to. A page that never stays on a document fails as such."""
+    page(web.root, "target.html", "<p>The target</p>")
+    page(web.root, "refresh.html", "<p>Left behind</p>",
+         '<meta http-equiv="refresh" content="0;url=target.html">')
+    page(web.root, "timer.html", "<p>Left behind</p>",
+         "<script>onload = () => setTimeout(() => { location = 'target.html' }, 0)</script>")
+    page(web.root, "again.html", "<p>Again</p>", '<meta http-equiv="refresh" content="0">')
+    forms = ["refresh.html", "timer.html"] * 10
+    steps = []
+    for n, form in enumerate(forms):
+        steps += [{"source": f"{web.url}/{form}"}, {"do": "save", "path": str(engine.folder / f"{n}.pdf")}]
+    report = engine.run({"steps": steps + [{"source": web.url + "/again.html"}]},
+                        env={"QDL_TIMEOUT": "20"})
+    *moved, again = report["results"]
+    assert [r["code"] for r in moved] == [0] * len(forms), moved
+    for n in range(len(forms)):
+        text = pdftext(engine.folder / f"{n}.pdf")
+        assert "The target" in text and "Left behind" not in text, (forms[n], text)
+    assert again["code"] == 1011 and "again.html" in again["message"], again
