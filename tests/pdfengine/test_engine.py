@@ -434,7 +434,9 @@ def test_a_browser_that_stops_answering_is_blamed_and_replaced(engine, web):
     ]}, env={"QDL_TIMEOUT": "4"})
     stopped, fine = report["results"]
     assert stopped["code"] == BROWSER_UNAVAILABLE, stopped
-    assert "stopped answering" in stopped["message"] and "/hang" in stopped["message"]
+    # Stopped while the page loads, or already while it is opened, on a busy machine.
+    assert re.search("stopped answering|did not answer", stopped["message"]), stopped
+    assert "/hang" in stopped["message"]
     assert fine["ok"], fine
     assert "In a new browser" in pdftext(out)
 
