@@ -3,7 +3,9 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -16,21 +18,34 @@ int millisecondsUntil(Deadline deadline) {
   return static_cast<int>(std::clamp<long long>(left.count(), 0, 60 * 60 * 1000));
 }
 
-// Waits until fd is ready for `events`; false when the deadline passed first.
-bool waitFor(int fd, short events, Deadline deadline) {
+}  // namespace
+
+DevToolsClient::DevToolsClient(int fd)
+    : fd_(fd), wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+}
+
+bool DevToolsClient::waitFor(short events, Deadline deadline) {
   for (;;) {
-    pollfd p{fd, events, 0};
-    const int timeout = millisecondsUntil(deadline);
-    const int n = poll(&p, 1, timeout);
-    if (n == 0) return false;
+    pollfd p[2] = {{fd_, events, 0}, {wake_.get(), POLLIN, 0}};
+    const int n = poll(p, wake_.valid() ? 2 : 1, millisecondsUntil(deadline));
+    if (n == 0 || (n > 0 && p[1].revents)) return false;
     if (n > 0 || errno != EINTR) return true;  // an error shows up on the next read or write
   }
 }
 
-}  // namespace
+void DevToolsClient::interrupt() {
+  const uint64_t one = 1;
+  if (wake_.valid() && write(wake_.get(), &one, sizeof one) < 0) {
+    // The counter is far from full: a write cannot fail here.
+  }
+}
 
-DevToolsClient::DevToolsClient(int fd) : fd_(fd) {
-  fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+void DevToolsClient::resume() {
+  uint64_t count = 0;
+  if (wake_.valid() && read(wake_.get(), &count, sizeof count) < 0) {
+    // Not interrupted: nothing to take back.
+  }
 }
 
 DevToolsClient::Status DevToolsClient::send(const std::string& text, Deadline deadline) {
@@ -42,7 +57,7 @@ DevToolsClient::Status DevToolsClient::send(const std::string& text, Deadline de
     if (n > 0) {
       sent += static_cast<size_t>(n);
     } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-      if (!waitFor(fd_, POLLOUT, deadline)) return Status::kTimedOut;
+      if (!waitFor(POLLOUT, deadline)) return Status::kTimedOut;
     } else {
       closed_ = true;
       return Status::kClosed;
@@ -64,7 +79,7 @@ DevToolsClient::Status DevToolsClient::readMessage(Deadline deadline, nlohmann::
     if (n > 0) {
       splitter_.append(std::string_view(buffer, static_cast<size_t>(n)));
     } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-      if (!waitFor(fd_, POLLIN, deadline)) return Status::kTimedOut;
+      if (!waitFor(POLLIN, deadline)) return Status::kTimedOut;
     } else {
       closed_ = true;
     }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "pdfengine/message_framing.h"
+#include "platform/unique_fd.h"
 
 namespace pdfengine {
 
@@ -54,12 +55,21 @@ class DevToolsClient {
   void discardEvents();
   bool closed() const { return closed_; }
 
+  // Ends the call or wait under way on another thread at once, as timed out,
+  // and so every one after it until resume(). Safe from any thread.
+  void interrupt();
+  void resume();
+
  private:
+  // Waits until the pipe is ready for `events`; false when the deadline
+  // passed first or the client is interrupted.
+  bool waitFor(short events, Deadline deadline);
   Status send(const std::string& text, Deadline deadline);
   Status readMessage(Deadline deadline, nlohmann::json* message);
   void noteEvent(nlohmann::json event);
 
   int fd_;
+  platform::UniqueFd wake_;  // readable while the client is interrupted
   long nextId_ = 1;
   bool closed_ = false;
   MessageSplitter splitter_;

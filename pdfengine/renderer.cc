@@ -79,10 +79,35 @@ bool Renderer::warmUp() {
     html += std::string("<tr><td style='font-family: ") + family +
             "'>Text <b>bold</b> <i>italic</i></td></tr>";
   html += "</table></body></html>";
-  const std::string page = browser_->scratchFolder() + "/warm-up.html";
-  std::ofstream(page) << html;
-  render(page, "", PageLayout());
-  unlink(page.c_str());
+  const std::string path = browser_->scratchFolder() + "/warm-up.html";
+  std::ofstream(path) << html;
+  std::string error;
+  std::optional<PageSource> source = resolvePageSource(path, "/", &error);
+  if (!source) return true;
+
+  finishPreparing(false);
+  next_ = NextPage();
+  warmingUp_ = awaited_ = false;
+  preparing_ = std::thread([this, page = PageToPrint{std::move(*source), "", ""}] {
+    const Deadline deadline = Clock::now() + kPrepareLimit;
+    std::string ignored;
+    openIsolatedPage(*client_, deadline, &next_.page, &ignored);
+    {
+      std::lock_guard<std::mutex> lock(warmUpMutex_);
+      if (awaited_) return;
+      warmingUp_ = true;
+    }
+    OpenPage warm;
+    if (openIsolatedPage(*client_, deadline, &warm, &ignored))
+      printPage(*client_, warm, page, PageLayout(), options_.timeout, options_.longTables);
+    std::lock_guard<std::mutex> lock(warmUpMutex_);
+    warmingUp_ = false;
+    if (awaited_)
+      next_.leftover = warm;  // cut short: disposed of by the conversion
+    else if (!disposeIsolatedPage(*client_, warm, deadline))
+      next_.restartBrowser = true;
+    unlink(page.source.filePath.c_str());
+  });
   return true;
 }
 
@@ -107,7 +132,13 @@ void Renderer::finishPreparing(bool abandon) {
   if (!preparing_.joinable()) return;
   // The thread's wait for a reply ends as soon as the pipe is shut.
   if (abandon && browser_) shutdown(browser_->pipe(), SHUT_RDWR);
+  {
+    std::lock_guard<std::mutex> lock(warmUpMutex_);
+    awaited_ = true;
+    if (warmingUp_) client_->interrupt();
+  }
   preparing_.join();
+  if (client_) client_->resume();
 }
 
 void Renderer::prepareNextPage(OpenPage used) {
@@ -128,6 +159,11 @@ void Renderer::prepareNextPage(OpenPage used) {
 
 std::optional<ConversionError> Renderer::takePage(const std::string& source, OpenPage* page) {
   *page = std::exchange(next_.page, OpenPage());
+  // A warm-up cut short is disposed of without waiting for the browser's
+  // answer (a reply that comes after its call has given up is dropped).
+  if (const OpenPage leftover = std::exchange(next_.leftover, OpenPage()); leftover.valid())
+    client_->call("Target.disposeBrowserContext", {{"browserContextId", leftover.contextId}}, "",
+                  Clock::now());
   // A page whose renderer ended since it was made is replaced.
   if (page->valid() && client_->sessionLost(page->sessionId)) {
     const bool disposed = disposeIsolatedPage(*client_, *page, Clock::now() + kAnswerLimit);

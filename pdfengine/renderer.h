@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -49,10 +50,12 @@ class Renderer {
                       const PageLayout& layout);
   // Starts the browser unless it runs and answers.
   std::optional<ConversionError> ensureBrowser();
-  // Starts the browser and converts a short page in it, so that the first
-  // conversion finds the browser's fonts and printing set up, and its page
-  // made, as the conversions after it do. False when the browser cannot be
-  // started.
+  // Starts the browser, then, on the preparing thread, makes the first
+  // conversion's page and converts a short page in a context of its own, so
+  // that the first conversion finds the browser's fonts and printing set up
+  // as the conversions after it do. A conversion asked for meanwhile takes
+  // the warm-up's place: it waits for its page, never for the warm-up. False
+  // when the browser cannot be started.
   bool warmUp();
   // Takes over the browser `other` has started when it was started with the
   // same browser options as this renderer's; else leaves it to `other`.
@@ -64,6 +67,7 @@ class Renderer {
   struct NextPage {
     OpenPage page;               // not valid when it could not be made
     bool restartBrowser = false;  // the browser did not dispose of the last page
+    OpenPage leftover;           // the warm-up's page, when a conversion cut it short
   };
 
   bool browserAnswers();
@@ -82,6 +86,12 @@ class Renderer {
   // Uses client_ while it runs: every other use of the browser waits for it.
   std::thread preparing_;
   NextPage next_;
+  // Whether the preparing thread is warming the browser up, and whether a
+  // conversion waits for the thread: the one is never begun once the other
+  // is set, and is cut short when the other comes after it.
+  std::mutex warmUpMutex_;
+  bool warmingUp_ = false;
+  bool awaited_ = false;
 };
 
 }  // namespace pdfengine

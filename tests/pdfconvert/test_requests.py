@@ -24,12 +24,14 @@ def test_answers_over_a_workers_life(start_worker, tmp_path):
     missing = str(tmp_path / "no" / "such" / "x.pdf")
     tasks = [
         {"SourceURL": "http://127.0.0.1/caf\u00e9.html", "DestFile": missing},
-        {"SourceURL": "http://127.0.0.1/" + "x" * 300, "DestFile": missing},  # too long: not taken
+        {"SourceURL": "http://127.0.0.1/" + "x" * 300, "DestFile": missing},  # too long: refused
         {"DestFile": missing},
         {"SourceURL": "http://127.0.0.1/nofolder.html", "DestFile": "nofolder.pdf"},
     ]
     assert worker.request(client.conversion_request(tasks)) == (
-        "http://127.0.0.1/caf\u00e9.html" + INVALID_PATH + ":FAILED," + ":FAILED,"
+        "http://127.0.0.1/caf\u00e9.html" + INVALID_PATH
+        + ":FAILED,ERROR_CODE:1008,ERROR_MESSAGE:The SourceURL value is too long: 317 characters,"
+          " at most 259" + ":FAILED,"
         + "http://127.0.0.1/nofolder.html" + INVALID_PATH)
     assert worker.proc.poll() is None
 
