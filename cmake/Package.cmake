@@ -50,17 +50,22 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # but the launcher can fetch one; fetching, checking and unpacking a VM pack
 # loads libcurl, libcrypto and minizip at that moment only, so no binary links
 # them; the folder dialog's helper needs GTK, which a server does without (the
-# dialog then answers as if cancelled and says what is missing). The libraries
+# dialog then answers as if cancelled and says what is missing); the Noto
+# fonts for the world's scripts and colour emoji, without which the PDF worker
+# prints Chinese, Japanese, Korean, Indic and most other text and emoji as
+# boxes (fontconfig comes with DejaVu only). The libraries
 # are read when cpack runs (cmake/PackageDepends.cmake), from these binaries.
 # Building a host service needs the ORB's headers and IDL compiler.
 set(ruk_required_binaries console pdfconvert VarnoQDL qdl-browser-guard procstart64 folderpick64 ksv
     ksv-manager)
 list(TRANSFORM ruk_required_binaries REPLACE "(.+)" "$<TARGET_FILE:\\1>")
+string(JOIN ", " ruk_recommends "default-jre-headless | java-runtime-headless" libcurl4 libssl3
+       libminizip1 fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji)
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/packaging/CPackDepends.cmake CONTENT
 "set(RUK_REQUIRED_BINARIES \"${ruk_required_binaries}\")
 set(RUK_DIALOG_BINARIES \"$<TARGET_FILE:folderpick64-dialog>\")
 set(RUK_DEPENDS \"chromium-headless-shell | chromium, fontconfig\")
-set(RUK_RECOMMENDS \"default-jre-headless | java-runtime-headless, libcurl4, libssl3, libminizip1\")
+set(RUK_RECOMMENDS \"${ruk_recommends}\")
 set(RUK_SHLIBDEPS_DIR \"${CMAKE_BINARY_DIR}/packaging/shlibdeps\")
 include(\"${PROJECT_SOURCE_DIR}/cmake/PackageDepends.cmake\")
 ")
