@@ -17,6 +17,7 @@
 
 #include "pdfengine/link_annotations.h"
 #include "pdfengine/save_target.h"
+#include "pdfengine/structure_merge.h"
 
 namespace pdfengine {
 
@@ -86,6 +87,7 @@ bool PdfDocument::insertPages(const PdfDocument& source, int after, int first, i
     int at = after == kBeforeFirstPage           ? 0
              : after >= 0 && after < targetPages ? after + 1
                                                  : targetPages;
+    const int firstCopy = at;
     for (int i = first; i < last; ++i, ++at) {
       // A page of another document is copied with everything it refers to.
       std::vector<QPDFPageObjectHelper> current = target.getAllPages();
@@ -94,6 +96,16 @@ bool PdfDocument::insertPages(const PdfDocument& source, int after, int first, i
       else
         target.addPageAt(pages[i], true, current[at]);
     }
+    std::vector<QPDFObjectHandle> copies;
+    std::vector<QPDFObjectHandle> all = data_->pdf.getAllPages();
+    copies.assign(all.begin() + firstCopy, all.begin() + at);
+    // The copies still hold the source's keys into its structure tree: the
+    // tree comes along when the whole document does; a part of one is left
+    // untagged rather than pointing at another page's elements.
+    if (first == 0 && last == total)
+      mergeStructureTree(data_->pdf, source.data_->pdf, copies, firstCopy == 0 && targetPages > 0);
+    else
+      dropStructureKeys(copies);
   } catch (const std::exception& e) {
     *error = e.what();
     return false;

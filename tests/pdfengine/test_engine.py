@@ -463,3 +463,30 @@ def test_a_page_that_moves_on_at_load_prints_where_it_went_every_time(engine, we
         text = pdftext(engine.folder / f"{n}.pdf")
         assert "The target" in text and "Left behind" not in text, (forms[n], text)
     assert again["code"] == 1011 and "again.html" in again["message"], again
+
+
+def test_a_merge_keeps_every_document_s_structure(engine):
+    """Each page of a merge and each of its links point at their own
+    elements in one structure tree, and qpdf finds the file sound."""
+    import pikepdf
+    import tagged_pdf
+    for name, lang in (("a", "en"), ("b", "de")):
+        page(engine.folder, f"{name}.html",
+             f'<h1>Heading {name}</h1><p>Text {name} <a href="https://example.com/{name}">Link {name}</a></p>'
+             f'<table><tr><th scope="col">Head {name}</th></tr><tr><td>Cell {name}</td></tr></table>'
+             + "<p>more</p>" * 60 + f'<a href="#top">Up {name}</a>',
+             f"<title>{name}</title>").write_text(
+                 (engine.folder / f"{name}.html").read_text().replace("<html>", f'<html lang="{lang}">'))
+    out = engine.folder / "merged.pdf"
+    report = engine.run({"steps": [{"source": "a.html"}, {"source": "b.html"},
+                                   {"do": "save", "path": str(out)}]})
+    assert [r["ok"] for r in report["results"]] == [True, True], report
+    with pikepdf.open(out) as pdf:
+        assert len(pdf.pages) >= 4
+        assert tagged_pdf.structure_faults(pdf) == []
+        headings = [e for e in tagged_pdf.elements(pdf) if e.S == "/H1"]
+        assert len(headings) == 2 and str(headings[1].get("/Lang", "")) == "de"
+        ids = [str(e.ID) for e in tagged_pdf.elements(pdf) if "/ID" in e]
+        assert len(ids) == len(set(ids)) == 2
+    check = subprocess.run(["qpdf", "--check", str(out)], capture_output=True, text=True)
+    assert check.returncode == 0 and "No syntax or stream encoding errors" in check.stdout, check.stdout
