@@ -7,6 +7,20 @@ double inches(int points) {
   return points / 72.0;
 }
 
+// The browser's own header (date, title) and footer (address, page of pages),
+// laid out in one line of their own height: the browser leaves out a header
+// or footer that does not fit the margin, and its own templates' lines are as
+// tall as the system's sans-serif face makes them, which is too tall for a
+// margin of 25 points with some faces.
+std::string headerFooterLine(const char* left, const char* middle, const char* right) {
+  const std::string cell = "overflow:hidden;text-overflow:ellipsis;white-space:nowrap";
+  return "<div style=\"font-size:8px;line-height:1;width:100%;margin:0 20px;display:grid;"
+         "grid-template-columns:1fr auto 1fr;column-gap:8px\">"
+         "<span style=\"" + cell + "\">" + left + "</span>"
+         "<span style=\"" + cell + "\">" + middle + "</span>"
+         "<span style=\"" + cell + ";text-align:right\">" + right + "</span></div>";
+}
+
 }  // namespace
 
 nlohmann::json printToPdfParameters(const PageLayout& layout) {
@@ -19,6 +33,11 @@ nlohmann::json printToPdfParameters(const PageLayout& layout) {
       {"marginBottom", inches(layout.bottomMargin)},
       {"landscape", layout.landscape},
       {"displayHeaderFooter", layout.headerFooter},
+      {"headerTemplate", headerFooterLine("<span class=\"date\"></span>",
+                                          "<span class=\"title\"></span>", "")},
+      {"footerTemplate",
+       headerFooterLine("<span class=\"url\"></span>", "",
+                        "<span class=\"pageNumber\"></span>/<span class=\"totalPages\"></span>")},
       {"printBackground", true},
       {"preferCSSPageSize", false},
       {"generateTaggedPDF", layout.tagged},
