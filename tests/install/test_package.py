@@ -56,9 +56,11 @@ def test_the_package_declares_what_the_deliverables_need(package, tmp_path):
     for needed in ("chromium-headless-shell | chromium", "fontconfig", "libomniorb4-2", "libc6"):
         assert needed in depends
     # What only some uses load: the VM pack download (libcurl, libcrypto,
-    # minizip, opened at run time, so no binary names them) and the folder
-    # dialog's helper (GTK, which servers do without).
-    assert {"libcurl4", "libssl3", "libminizip1", "libgtk-3-0"} <= package_names(recommends)
+    # minizip, opened at run time, so no binary names them), the folder
+    # dialog's helper (GTK, which servers do without), and the fonts the PDF
+    # worker prints the world's scripts and emoji in.
+    assert {"libcurl4", "libssl3", "libminizip1", "libgtk-3-0", "fonts-noto-core", "fonts-noto-cjk",
+            "fonts-noto-color-emoji"} <= package_names(recommends)
     assert "libgtk-3-0" not in package_names(depends)
 
     # Every library a packaged binary links is provided for.
