@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "pdfengine/link_annotations.h"
+#include "pdfengine/link_contents.h"
 #include "pdfengine/save_target.h"
 #include "pdfengine/structure_merge.h"
 
@@ -70,6 +71,12 @@ std::size_t PdfDocument::removeRepeatedLinks() {
   const std::size_t removed = pdfengine::removeRepeatedLinks(data_->pdf);
   changed_ = changed_ || removed > 0;
   return removed;
+}
+
+std::size_t PdfDocument::describeLinks() {
+  const std::size_t described = pdfengine::describeLinks(data_->pdf);
+  changed_ = changed_ || described > 0;
+  return described;
 }
 
 bool PdfDocument::insertPages(const PdfDocument& source, int after, int first, int count,

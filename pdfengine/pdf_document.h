@@ -28,6 +28,9 @@ class PdfDocument {
   // Leaves each page the link annotations of what is drawn on it
   // (link_annotations.h); the number removed.
   std::size_t removeRepeatedLinks();
+  // Gives each link annotation without one a description (link_contents.h);
+  // the number described.
+  std::size_t describeLinks();
   // Inserts pages of source: `count` of them (kAllPages: all) from its page
   // `first` (counted from 0), after page `after` of this document (counted
   // from 0; kBeforeFirstPage, or kAfterLastPage and any page beyond the last).

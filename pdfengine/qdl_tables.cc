@@ -150,6 +150,7 @@ int16_t convertToPDF(QdlDict settings, void*, QdlPath source, QdlSupport support
       return 0;
     }
     pdf->removeRepeatedLinks();
+    pdf->describeLinks();
     *document = new QdlDocumentRec{std::move(pdf)};
     return 1;
   } catch (const std::exception& e) {

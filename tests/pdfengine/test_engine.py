@@ -490,3 +490,27 @@ def test_a_merge_keeps_every_document_s_structure(engine):
         assert len(ids) == len(set(ids)) == 2
     check = subprocess.run(["qpdf", "--check", str(out)], capture_output=True, text=True)
     assert check.returncode == 0 and "No syntax or stream encoding errors" in check.stdout, check.stdout
+
+
+DOT = ("data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwAD"
+       "hgGAWjR9awAAAABJRU5ErkJggg==")
+
+
+def test_links_say_what_they_show_or_where_they_lead(engine):
+    import pikepdf
+    page(engine.folder, "links.html",
+         '<p>Read <a href="https://example.com/a">the <b>manual</b> first</a> or '
+         '<a href="#end">jump down</a>.</p>'
+         f'<p><a href="https://example.com/img"><img alt="" src="{DOT}" width=20 height=20></a> '
+         f'<a href="https://example.com/dot"><img alt="A red dot" src="{DOT}" width=20 height=20></a> '
+         '<a href="https://example.com/\u00e9t\u00e9">\u00c9t\u00e9 caf\u00e9</a></p><h2 id="end">End</h2>',
+         '<meta charset="utf-8">')
+    out = engine.folder / "links.pdf"
+    report = engine.run({"steps": [{"source": "links.html"}, {"do": "save", "path": str(out)}]})
+    assert report["results"][0]["ok"], report
+    with pikepdf.open(out) as pdf:
+        contents = [str(a.get("/Contents", "")) for a in pdf.pages[0].get("/Annots", [])]
+    # The image without alternate text is covered by one link per box the
+    # browser lays it out in.
+    assert [c for i, c in enumerate(contents) if c not in contents[:i]] == [
+        "the manual first", "jump down", "https://example.com/img", "A red dot", "\u00c9t\u00e9 caf\u00e9"]
