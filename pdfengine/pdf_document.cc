@@ -15,6 +15,8 @@
 #include <qpdf/QPDFWriter.hh>
 #include <stdexcept>
 
+#include "pdfengine/accessibility_check.h"
+#include "pdfengine/document_metadata.h"
 #include "pdfengine/link_annotations.h"
 #include "pdfengine/link_contents.h"
 #include "pdfengine/save_target.h"
@@ -79,9 +81,17 @@ std::size_t PdfDocument::describeLinks() {
   return described;
 }
 
+bool PdfDocument::writeMetadata() {
+  pdfUa_ = pdfUaFailures(data_->pdf).empty();
+  pdfengine::writeMetadata(data_->pdf, pdfUa_);
+  changed_ = true;
+  return pdfUa_;
+}
+
 bool PdfDocument::insertPages(const PdfDocument& source, int after, int first, int count,
                               std::string* error) {
   changed_ = true;
+  bool whole = false;  // all of the source's pages
   try {
     QPDFPageDocumentHelper target(data_->pdf);
     std::vector<QPDFPageObjectHelper> pages =
@@ -109,13 +119,18 @@ bool PdfDocument::insertPages(const PdfDocument& source, int after, int first, i
     // The copies still hold the source's keys into its structure tree: the
     // tree comes along when the whole document does; a part of one is left
     // untagged rather than pointing at another page's elements.
-    if (first == 0 && last == total)
+    whole = first == 0 && last == total;
+    if (whole)
       mergeStructureTree(data_->pdf, source.data_->pdf, copies, firstCopy == 0 && targetPages > 0);
     else
       dropStructureKeys(copies);
   } catch (const std::exception& e) {
     *error = e.what();
     return false;
+  }
+  if (pdfUa_ && (!source.pdfUa_ || !whole)) {
+    pdfUa_ = false;
+    pdfengine::writeMetadata(data_->pdf, false);
   }
   sources_.push_back(source.data_);
   for (const auto& indirect : source.sources_) sources_.push_back(indirect);

@@ -31,6 +31,11 @@ class PdfDocument {
   // Gives each link annotation without one a description (link_contents.h);
   // the number described.
   std::size_t describeLinks();
+  // Writes the document's XMP metadata, claiming PDF/UA-1 only when it
+  // meets the conditions accessibility_check.h tells; whether it claims it.
+  // Pages inserted later from a document that does not claim it withdraw the
+  // claim.
+  bool writeMetadata();
   // Inserts pages of source: `count` of them (kAllPages: all) from its page
   // `first` (counted from 0), after page `after` of this document (counted
   // from 0; kBeforeFirstPage, or kAfterLastPage and any page beyond the last).
@@ -60,6 +65,8 @@ class PdfDocument {
   std::vector<std::shared_ptr<Data>> sources_;
   // Whether pages were inserted or links removed since the document was read.
   bool changed_ = false;
+  // Whether the metadata claims PDF/UA-1.
+  bool pdfUa_ = false;
 };
 
 }  // namespace pdfengine

@@ -151,6 +151,7 @@ int16_t convertToPDF(QdlDict settings, void*, QdlPath source, QdlSupport support
     }
     pdf->removeRepeatedLinks();
     pdf->describeLinks();
+    pdf->writeMetadata();
     *document = new QdlDocumentRec{std::move(pdf)};
     return 1;
   } catch (const std::exception& e) {

@@ -1,0 +1,18 @@
+// The machine-checkable conditions of PDF/UA-1 (numbered as in the Matterhorn
+// Protocol) that the library can tell for the documents it prints: a title,
+// a language, tagged content, figures with alternate text, links with a
+// description, and every painting operator either tagged or an artifact.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class QPDF;
+
+namespace pdfengine {
+
+// The conditions `pdf` fails, each as "<number> <what>"; empty when it meets
+// them all. Content streams are read only until the first fault.
+std::vector<std::string> pdfUaFailures(QPDF& pdf);
+
+}  // namespace pdfengine

@@ -1,0 +1,26 @@
+#include "pdfengine/document_metadata.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "pdfengine/xmp_metadata.h"
+
+namespace pdfengine {
+
+void writeMetadata(QPDF& pdf, bool pdfUa) {
+  XmpFields fields;
+  QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
+  auto textOf = [](QPDFObjectHandle value) { return value.isString() ? value.getUTF8Value() : std::string(); };
+  if (info.isDictionary()) {
+    fields.title = textOf(info.getKey("/Title"));
+    fields.producer = textOf(info.getKey("/Producer"));
+  }
+  fields.language = textOf(pdf.getRoot().getKey("/Lang"));
+  fields.pdfUa = pdfUa;
+  QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, composeXmp(fields));
+  stream.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
+  stream.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
+  pdf.getRoot().replaceKey("/Metadata", stream);
+}
+
+}  // namespace pdfengine
