@@ -69,7 +69,9 @@ bool openIsolatedPage(DevToolsClient& client, Deadline deadline, OpenPage* page,
        call(client, "Page.setFontFamilies", defaultFontFamilies(), made.sessionId, deadline,
             nullptr, error);
   if (!ok) {
-    if (!made.contextId.empty()) disposeIsolatedPage(client, made, deadline);
+    // A context that could not be disposed of now is left to the caller.
+    if (!made.contextId.empty() && !disposeIsolatedPage(client, made, deadline))
+      page->contextId = made.contextId;
     return false;
   }
   *page = std::move(made);

@@ -27,7 +27,8 @@ struct OpenPage {
 // Makes a context and a blank page in it, attached, with its events on and set
 // up for printing: laid out with the print media styles, without scroll bars,
 // in the faces a browser shows a user, and with downloads denied. On failure
-// says why in *error and disposes what it made.
+// says why in *error and disposes of what it made; a context it could not
+// dispose of is left in page->contextId.
 bool openIsolatedPage(DevToolsClient& client, Deadline deadline, OpenPage* page,
                       std::string* error);
 

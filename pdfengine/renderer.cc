@@ -158,12 +158,18 @@ void Renderer::prepareNextPage(OpenPage used) {
 }
 
 std::optional<ConversionError> Renderer::takePage(const std::string& source, OpenPage* page) {
+  // Contexts the preparing thread did not finish with (a warm-up cut short, a
+  // page it could not make) are disposed of without waiting for the
+  // browser's answer: a reply that comes after its call has given up is
+  // dropped.
+  const auto disposeStray = [this](const OpenPage& stray) {
+    if (!stray.contextId.empty())
+      client_->call("Target.disposeBrowserContext", {{"browserContextId", stray.contextId}}, "",
+                    Clock::now());
+  };
+  disposeStray(std::exchange(next_.leftover, OpenPage()));
   *page = std::exchange(next_.page, OpenPage());
-  // A warm-up cut short is disposed of without waiting for the browser's
-  // answer (a reply that comes after its call has given up is dropped).
-  if (const OpenPage leftover = std::exchange(next_.leftover, OpenPage()); leftover.valid())
-    client_->call("Target.disposeBrowserContext", {{"browserContextId", leftover.contextId}}, "",
-                  Clock::now());
+  if (!page->valid()) disposeStray(std::exchange(*page, OpenPage()));
   // A page whose renderer ended since it was made is replaced.
   if (page->valid() && client_->sessionLost(page->sessionId)) {
     const bool disposed = disposeIsolatedPage(*client_, *page, Clock::now() + kAnswerLimit);
