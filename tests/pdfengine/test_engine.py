@@ -518,26 +518,26 @@ def test_links_say_what_they_show_or_where_they_lead(engine):
 
 def test_metadata_claims_pdf_ua_only_for_documents_that_meet_it(engine):
     """A page with a title, a language and alternate text is claimed PDF/UA-1;
-    one without a title is not, nor is a merge that holds it; the title and
-    language are written either way."""
+    one whose image has no alternate text is not, nor is a merge that holds
+    it; the title and language are written either way."""
     import pikepdf
-    body = f'<h1>Report</h1><p>See <a href="https://example.com">the site</a>.</p><img alt="A dot" src="{DOT}">'
-    page(engine.folder, "good.html", body, "<title>Report</title>")
-    page(engine.folder, "untitled.html", body)
-    for name in ("good", "untitled"):
+    text = '<h1>Report</h1><p>See <a href="https://example.com">the site</a>.</p>'
+    page(engine.folder, "good.html", text + f'<img alt="A dot" src="{DOT}">', "<title>Report</title>")
+    page(engine.folder, "no-alt.html", text + f'<img src="{DOT}">', "<title>Report</title>")
+    for name in ("good", "no-alt"):
         path = engine.folder / f"{name}.html"
         path.write_text(path.read_text().replace("<html>", '<html lang="en">'))
     steps = []
-    for name, sources in (("good", ["good.html"]), ("untitled", ["untitled.html"]),
-                          ("merged", ["good.html", "untitled.html"])):
+    for name, sources in (("good", ["good.html"]), ("no-alt", ["no-alt.html"]),
+                          ("merged", ["good.html", "no-alt.html"])):
         steps += [{"source": s} for s in sources] + [{"do": "save", "path": str(engine.folder / f"{name}.pdf")}]
     report = engine.run({"steps": steps})
     assert all(r["ok"] for r in report["results"]), report
     claims = {}
-    for name in ("good", "untitled", "merged"):
+    for name in ("good", "no-alt", "merged"):
         with pikepdf.open(engine.folder / f"{name}.pdf") as pdf:
             meta = pdf.open_metadata()
             claims[name] = meta.get("{http://www.aiim.org/pdfua/ns/id/}part")
-            assert meta.get("dc:title") == (None if name == "untitled" else "Report")
+            assert meta.get("dc:title") == "Report"
             assert meta.get("dc:language") == {"en"}
-    assert claims == {"good": "1", "untitled": None, "merged": None}
+    assert claims == {"good": "1", "no-alt": None, "merged": None}
