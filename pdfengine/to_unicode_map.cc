@@ -4,26 +4,10 @@
 #include <optional>
 #include <vector>
 
+#include "platform/strings.h"
+
 namespace pdfengine {
 namespace {
-
-void appendUtf8(std::string& out, unsigned long c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // A CMap token: a hex string (its bytes), "[" or "]", or a word.
 struct Token {
@@ -101,24 +85,13 @@ std::string successor(std::string text) {
 }  // namespace
 
 std::string utf8OfUtf16Be(std::string_view bytes) {
-  std::string out;
-  for (std::size_t i = 0; i < bytes.size(); i += 2) {
-    if (i + 1 >= bytes.size()) {
-      appendUtf8(out, 0xFFFD);
-      break;
-    }
-    unsigned long unit = static_cast<unsigned char>(bytes[i]) << 8 | static_cast<unsigned char>(bytes[i + 1]);
-    if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < bytes.size()) {
-      const unsigned long low = static_cast<unsigned char>(bytes[i + 2]) << 8 | static_cast<unsigned char>(bytes[i + 3]);
-      if (low >= 0xDC00 && low < 0xE000) {
-        appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-        i += 2;
-        continue;
-      }
-    }
-    appendUtf8(out, unit >= 0xD800 && unit < 0xE000 ? 0xFFFD : unit);
-  }
-  return out;
+  std::u16string units;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+    units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) << 8 |
+                                   static_cast<unsigned char>(bytes[i + 1]));
+  if (bytes.size() % 2) units += u'\uFFFD';  // half a code unit
+  // Pairs are joined; a lone surrogate becomes U+FFFD.
+  return platform::toUtf8(platform::fromUtf16(units));
 }
 
 ToUnicodeMap ToUnicodeMap::parse(std::string_view cmap, std::size_t defaultCodeBytes) {
