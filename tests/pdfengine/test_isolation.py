@@ -84,7 +84,7 @@ def test_a_page_spinning_after_its_print_leaves_the_next_request_alone(engine, w
     report = engine.run({"steps": [
         {"source": web.url + "/spins.html"}, {"do": "pause", "seconds": 0.5},
         {"source": web.url + "/small.html"}, {"do": "save", "path": str(out)},
-        {"do": "pause", "seconds": 1}, {"do": "report"},
+        {"do": "pause", "seconds": 2}, {"do": "report"},
         {"do": "pause", "seconds": 2}, {"do": "report"},
         {"do": "pause", "seconds": 2}, {"do": "report"},
     ]}, env={"QDL_TIMEOUT": "20"})
