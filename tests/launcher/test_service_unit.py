@@ -14,6 +14,7 @@ from pathlib import Path
 import pytest
 
 from conftest import CONSOLE, JAVA, App
+from test_class_data import archives, class_data_lines
 from service_harness import (MAIN_CLASS, RUNNING, START_PENDING, STOP_PENDING, NotifyListener, Service,
                              assert_ended_cleanly, stopped)
 
@@ -155,9 +156,8 @@ def test_the_class_data_archive_is_made_in_the_units_cache_folder(shared_folder,
         finally:
             svc.kill()
         svc.started.unlink()
-        traces.append([line.split("class data: ", 1)[1] for line in trace.read_text().splitlines()
-                       if "class data: " in line])
-    [archive] = [path.name for path in folder.glob("*.jsa")]
+        traces.append(class_data_lines(trace.read_text()))
+    [archive] = archives(folder)
     assert traces[0][-1].startswith(f"made {folder / archive} ("), traces[0]
     assert traces[1] == [f"using {folder / archive}"]
     assert not (app.dir / "class-data").exists()
