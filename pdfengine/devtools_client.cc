@@ -154,6 +154,10 @@ DevToolsClient::Status DevToolsClient::nextEvent(Deadline deadline, nlohmann::js
   }
 }
 
+bool DevToolsClient::browserAnswers(Deadline deadline) {
+  return call("Browser.getVersion", nlohmann::json::object(), "", deadline).status == Status::kOk;
+}
+
 void DevToolsClient::discardEvents() {
   events_.clear();
   lostSessions_.clear();

@@ -54,6 +54,9 @@ class DevToolsClient {
   // between conversions, so that nothing piles up over thousands of them.
   void discardEvents();
   bool closed() const { return closed_; }
+  // Whether the browser itself answers a command by the deadline: a browser
+  // that does not has stopped, whatever its pages do.
+  bool browserAnswers(Deadline deadline);
 
   // Ends the call or wait under way on another thread at once, as timed out,
   // and so every one after it until resume(). Safe from any thread.

@@ -103,11 +103,10 @@ ConversionError Conversion::failure(Status status, const std::string& step,
   switch (status) {
     case Status::kTimedOut:
       // A browser that is itself stopped or stuck holds every page up: it is
-      // to blame and to be replaced, not the page.
-      if (!client_.closed() &&
-          client_.call("Browser.getVersion", nlohmann::json::object(), "",
-                       Clock::now() + kAnswerLimit)
-                  .status == Status::kTimedOut) {
+      // to blame and to be replaced, not the page. One whose pipe the
+      // question finds closed has ended, and is told as the timeout it caused.
+      if (!client_.closed() && !client_.browserAnswers(Clock::now() + kAnswerLimit) &&
+          !client_.closed()) {
         browserSilent_ = true;
         return {kBrowserUnavailable, std::string("The browser stopped answering while ") +
                                          (printing_ ? "printing " : "loading ") + name_};

@@ -27,10 +27,7 @@ std::string currentFolder() {
 }  // namespace
 
 bool Renderer::browserAnswers() {
-  return client_ && !client_->closed() &&
-         client_->call("Browser.getVersion", nlohmann::json::object(), "",
-                       Clock::now() + kAnswerLimit)
-                 .status == DevToolsClient::Status::kOk;
+  return client_ && client_->browserAnswers(Clock::now() + kAnswerLimit);
 }
 
 std::optional<ConversionError> Renderer::ensureBrowser() {
